@@ -1,0 +1,109 @@
+#include "machine/Dos.h"
+
+#include "machine/Machine.h"
+#include "machine/ProcessEnded.h"
+
+namespace machine {
+
+namespace {
+// Two clock reads closer than this are a polling loop: real time sleeps a
+// little, well below one 256th of a tick, instead of spinning.
+constexpr int64_t POLL_GAP_NANOS = 300'000;
+constexpr int64_t POLL_SLEEP_NANOS = 100'000;
+}  // namespace
+
+Dos::Dos(Machine& machine) : m_(machine) {}
+
+DosDate Dos::date() {
+  m_.checkBreak();
+  uint64_t days = m_.pit.ticksSinceStartMidnight() / Clock::TICKS_PER_DAY;
+  std::chrono::sys_days today = startDay_ + std::chrono::days(days);
+  std::chrono::year_month_day ymd(today);
+  std::chrono::weekday wd(today);
+  return DosDate{uint16_t(int(ymd.year())), uint8_t(unsigned(ymd.month())), uint8_t(unsigned(ymd.day())),
+                 uint8_t(wd.c_encoding())};
+}
+
+uint8_t Dos::currentDrive() {
+  m_.checkBreak();
+  return uint8_t(m_.files.currentDrive() - 'A');
+}
+
+bool Dos::pollCharacter(uint8_t& ch) {
+  m_.checkBreak();
+  if (pendingScan_) {
+    pendingScan_ = false;
+    ch = scan_;
+    return true;
+  }
+  m_.pollInput();
+  m_.checkBreak();
+  if (m_.keyboard.empty()) {
+    m_.host.idle(m_.clock.now());
+    m_.checkBreak();
+    return false;
+  }
+  Keyboard::Key k = m_.keyboard.pop();
+  ch = k.ascii;
+  if (k.ascii == 0) {
+    pendingScan_ = true;
+    scan_ = k.scan;
+  }
+  return true;
+}
+
+uint8_t Dos::readCharacter() {
+  uint8_t ch;
+  while (!pollCharacter(ch)) m_.clock.wait(POLL_SLEEP_NANOS * 50);
+  return ch;
+}
+
+void Dos::printString(FarPtr text) {
+  m_.checkBreak();
+  std::vector<uint8_t> bytes;
+  uint32_t at = text.linear();
+  for (uint32_t i = 0; i < 0x10000; ++i) {
+    uint8_t c = m_.memory.read8(at + i);
+    if (c == '$') break;
+    bytes.push_back(c);
+  }
+  m_.host.writeOutput(OutputStream::Stdout, bytes);
+}
+
+FarPtr Dos::vector(uint8_t number) { return m_.memory.readFar(layout::INTERRUPT_TABLE + number * 4u); }
+
+void Dos::setVector(uint8_t number, FarPtr handler) {
+  m_.memory.writeFar(layout::INTERRUPT_TABLE + number * 4u, handler);
+}
+
+void Dos::terminate(uint8_t status) {
+  m_.terminating_ = true;
+  // DOS continues at the terminate address in the prefix; a program that
+  // hooked it gets control there first.
+  FarPtr at = m_.memory.readFar(linearOf(m_.process_.psp, 0x0A));
+  for (int hops = 0; hops < 16 && at != layout::PARENT_RESUME; ++hops) {
+    auto native = m_.natives_.find(at.linear());
+    if (native == m_.natives_.end()) break;  // nothing we can run there: the parent resumes
+    at = native->second();
+  }
+  throw ProcessEnded{status};
+}
+
+uint32_t Dos::readTicks(bool& midnight) {
+  m_.checkBreak();
+  m_.clock.charge(Clock::CLOCK_READ_COST);
+  if (m_.clock.mode() == TimeMode::Real) {
+    int64_t now = m_.clock.now();
+    if (lastClockRead_ >= 0 && now - lastClockRead_ < POLL_GAP_NANOS) m_.host.sleepNanos(POLL_SLEEP_NANOS);
+    lastClockRead_ = m_.clock.now();
+  }
+  uint64_t ticks = m_.pit.ticksSinceStartMidnight();
+  uint64_t day = ticks / Clock::TICKS_PER_DAY;
+  midnight = day > reportedDay_;
+  reportedDay_ = day;
+  uint32_t count = uint32_t(ticks % Clock::TICKS_PER_DAY);
+  m_.memory.write32(linearOf(layout::BIOS_DATA, 0x6C), count);
+  return count;
+}
+
+}  // namespace machine

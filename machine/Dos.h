@@ -1,0 +1,60 @@
+#pragma once
+// The INT 21h, INT 1Ah and INT 33h services the programs use, as typed calls.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "machine/DosError.h"
+#include "machine/Memory.h"
+
+namespace machine {
+
+class Machine;
+
+struct DosDate {
+  uint16_t year;
+  uint8_t month, day, weekday;  // weekday 0 = Sunday
+};
+
+class Dos {
+ public:
+  explicit Dos(Machine& machine);
+
+  // 30h: the version, major in the low byte.
+  uint16_t version() const { return 0x0005; }
+  // 2Ah
+  DosDate date();
+  // 19h: 0 = A
+  uint8_t currentDrive();
+  // 06h with DL = FFh: a character if one is waiting. An extended key gives
+  // 0 first and its scan code at the next call.
+  bool pollCharacter(uint8_t& ch);
+  // 08h: waits for a character.
+  uint8_t readCharacter();
+  // 09h: writes up to the "$".
+  void printString(FarPtr text);
+  // 35h, 25h
+  FarPtr vector(uint8_t number);
+  void setVector(uint8_t number, FarPtr handler);
+  // 48h, 49h, 4Ah go to Machine::dosMemory; files to Machine::files.
+
+  // 4Ch and every other ending: continues at the process's terminate address.
+  [[noreturn]] void terminate(uint8_t status);
+
+  // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
+  uint32_t readTicks(bool& midnight);
+
+  void setStartDate(std::chrono::sys_days day) { startDay_ = day; }
+
+ private:
+  Machine& m_;
+  std::chrono::sys_days startDay_;
+  uint64_t reportedDay_ = 0;
+  bool pendingScan_ = false;
+  uint8_t scan_ = 0;
+  int64_t lastClockRead_ = -1;
+};
+
+}  // namespace machine

@@ -1,0 +1,378 @@
+#include "machine/DosFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace machine {
+
+namespace {
+
+constexpr int CLOSED = -1;
+constexpr int CONSOLE = -2;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (DosFiles::upper(a[i]) != DosFiles::upper(b[i])) return false;
+  return true;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of `dir` whose name equals `name` regardless of case; the exact
+// spelling wins when several differ only in case.
+std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  std::string exact = join(dir, name);
+  if (::lstat(exact.c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    if (sameIgnoringCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+uint16_t dosErrorFromErrno(int err, bool directoryMissing) {
+  switch (err) {
+    case ENOENT: return directoryMissing ? DOS_PATH_NOT_FOUND : DOS_FILE_NOT_FOUND;
+    case ENOTDIR: return DOS_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_NO_HANDLES;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case ETXTBSY: return DOS_ACCESS_DENIED;
+    case EBADF: return DOS_INVALID_HANDLE;
+    case ENAMETOOLONG: return DOS_PATH_NOT_FOUND;
+    case ENOMEM: return DOS_NO_MEMORY;
+    case EXDEV: return DOS_NOT_SAME_DEVICE;
+    case EINVAL: return DOS_INVALID_DATA;
+    default: return DOS_ACCESS_DENIED;
+  }
+}
+
+DosFiles::DosFiles(Host& host) : host_(host) {
+  fds_.fill(CLOSED);
+  for (int h = 0; h < FIRST_FILE_HANDLE; ++h) fds_[h] = CONSOLE;
+  drives_['C'] = "/";
+  currentDir_['C'] = {};
+}
+
+DosFiles::~DosFiles() { closeAll(); }
+
+void DosFiles::closeAll() {
+  for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) close(uint16_t(h));
+}
+
+int DosFiles::openFileCount() const {
+  int n = 0;
+  for (int fd : fds_) n += fd >= 0;
+  return n;
+}
+
+void DosFiles::mapDrive(char letter, std::string hostDir) {
+  letter = upper(letter);
+  while (hostDir.size() > 1 && hostDir.back() == '/') hostDir.pop_back();
+  drives_[letter] = std::move(hostDir);
+  currentDir_[letter] = {};
+}
+
+bool DosFiles::driveMapped(char letter) const { return drives_.count(upper(letter)) != 0; }
+
+uint16_t DosFiles::setCurrentDrive(char letter) {
+  if (!driveMapped(letter)) return DOS_INVALID_DRIVE;
+  current_ = upper(letter);
+  return DOS_OK;
+}
+
+std::optional<std::string> DosFiles::dosPathOf(const std::string& hostPath) const {
+  // The drive with the longest root that holds the path.
+  const std::pair<const char, std::string>* best = nullptr;
+  for (const auto& entry : drives_) {
+    const std::string& root = entry.second;
+    bool inside = root == "/" ? hostPath.rfind('/', 0) == 0
+                              : hostPath == root || hostPath.rfind(root + "/", 0) == 0;
+    if (inside && (!best || root.size() > best->second.size())) best = &entry;
+  }
+  if (!best) return std::nullopt;
+  std::string rest = hostPath.substr(best->second == "/" ? 0 : best->second.size());
+  std::string dos(1, best->first);
+  dos += ':';
+  if (rest.empty()) rest = "/";
+  for (char c : rest) dos += (c == '/') ? '\\' : c;
+  return dos;
+}
+
+void DosFiles::setCurrentHostDirectory(const std::string& hostDir) {
+  auto dos = dosPathOf(hostDir);
+  if (!dos) return;
+  char drive = (*dos)[0];
+  std::vector<std::string> parts;
+  std::string part;
+  for (size_t i = 3; i <= dos->size(); ++i) {
+    if (i == dos->size() || (*dos)[i] == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += (*dos)[i];
+    }
+  }
+  current_ = drive;
+  currentDir_[drive] = parts;
+}
+
+DosResult<DosFiles::Split> DosFiles::split(std::string_view path) const {
+  Split s{current_, {}};
+  if (path.size() >= 2 && path[1] == ':') {
+    s.drive = upper(path[0]);
+    path.remove_prefix(2);
+  }
+  if (!driveMapped(s.drive)) return DosResult<Split>::fail(DOS_PATH_NOT_FOUND);
+  bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/');
+  if (!absolute) s.components = currentDir_.at(s.drive);
+  std::string part;
+  auto flush = [&] {
+    if (part == "..") {
+      if (!s.components.empty()) s.components.pop_back();  // ".." stops at the drive's root
+    } else if (!part.empty() && part != ".") {
+      s.components.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/')
+      flush();
+    else if (c == '\0')
+      break;
+    else
+      part += c;
+  }
+  flush();
+  return {s, DOS_OK};
+}
+
+DosResult<DosFiles::Resolved> DosFiles::resolve(std::string_view dosPath) const {
+  auto s = split(dosPath);
+  if (!s.ok()) return DosResult<Resolved>::fail(s.error);
+  std::string host = drives_.at(s.value.drive);
+  const auto& parts = s.value.components;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    auto found = findEntry(host, parts[i]);
+    if (!found) {
+      if (!last) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
+      return {Resolved{join(host, parts[i]), false}, DOS_OK};
+    }
+    host = join(host, *found);
+    if (!last && !isDirectory(host)) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
+  }
+  return {Resolved{host, true}, DOS_OK};
+}
+
+DosResult<uint16_t> DosFiles::claimHandle(int fd) {
+  for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) {
+    if (fds_[h] == CLOSED) {
+      fds_[h] = fd;
+      return {uint16_t(h), DOS_OK};
+    }
+  }
+  ::close(fd);
+  return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
+}
+
+int DosFiles::hostFd(uint16_t handle) const { return handle < HANDLE_COUNT ? fds_[handle] : CLOSED; }
+
+DosResult<uint16_t> DosFiles::open(std::string_view path, uint8_t mode) {
+  int access = mode & 7;
+  if (access > 2) return DosResult<uint16_t>::fail(DOS_INVALID_ACCESS);
+  if (std::find(fds_.begin() + FIRST_FILE_HANDLE, fds_.end(), CLOSED) == fds_.end())
+    return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
+  auto r = resolve(path);
+  if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
+  if (!r.value.exists) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
+  if (isDirectory(r.value.hostPath)) return DosResult<uint16_t>::fail(DOS_ACCESS_DENIED);
+  static constexpr int FLAGS[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = ::open(r.value.hostPath.c_str(), FLAGS[access] | O_CLOEXEC);
+  if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, false));
+  return claimHandle(fd);
+}
+
+DosResult<uint16_t> DosFiles::create(std::string_view path, uint16_t attributes) {
+  if (std::find(fds_.begin() + FIRST_FILE_HANDLE, fds_.end(), CLOSED) == fds_.end())
+    return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
+  auto r = resolve(path);
+  if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
+  if (r.value.exists && isDirectory(r.value.hostPath)) return DosResult<uint16_t>::fail(DOS_ACCESS_DENIED);
+  mode_t perms = (attributes & 1) ? 0444 : 0666;
+  int fd = ::open(r.value.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
+  if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, true));
+  return claimHandle(fd);
+}
+
+DosResult<uint16_t> DosFiles::createUnique(std::string_view directory, std::string& fullName) {
+  if (std::find(fds_.begin() + FIRST_FILE_HANDLE, fds_.end(), CLOSED) == fds_.end())
+    return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
+  std::string dir(directory);
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  auto where = resolve(dir.empty() ? std::string_view(".") : std::string_view(dir));
+  if (!where.ok()) return DosResult<uint16_t>::fail(where.error);
+  if (!where.value.exists || !isDirectory(where.value.hostPath)) return DosResult<uint16_t>::fail(DOS_PATH_NOT_FOUND);
+  uint32_t seed = uint32_t(host_.monotonicNanos() / 1000);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[9];
+    std::snprintf(name, sizeof name, "%08X", unsigned(seed + ++uniqueCounter_ * 0x9E3779B1u));
+    int fd = ::open(join(where.value.hostPath, name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, true));
+    auto h = claimHandle(fd);
+    if (h.ok()) fullName = dir + name;
+    return h;
+  }
+  return DosResult<uint16_t>::fail(DOS_ACCESS_DENIED);
+}
+
+uint16_t DosFiles::close(uint16_t handle) {
+  int fd = hostFd(handle);
+  if (fd == CLOSED) return DOS_INVALID_HANDLE;
+  if (fd >= 0) ::close(fd);
+  fds_[handle] = CLOSED;
+  return DOS_OK;
+}
+
+DosResult<uint16_t> DosFiles::read(uint16_t handle, std::span<uint8_t> into) {
+  int fd = hostFd(handle);
+  if (fd == CLOSED) return DosResult<uint16_t>::fail(DOS_INVALID_HANDLE);
+  if (fd == CONSOLE) return {0, DOS_OK};  // console input comes through the key services
+  size_t want = std::min<size_t>(into.size(), 0xFFFF), got = 0;
+  while (got < want) {
+    ssize_t n = ::read(fd, into.data() + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosResult<uint16_t>::fail(errno == EBADF ? DOS_ACCESS_DENIED : DOS_READ_FAULT);
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return {uint16_t(got), DOS_OK};
+}
+
+DosResult<uint16_t> DosFiles::write(uint16_t handle, std::span<const uint8_t> bytes) {
+  int fd = hostFd(handle);
+  if (fd == CLOSED) return DosResult<uint16_t>::fail(DOS_INVALID_HANDLE);
+  size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
+  if (fd == CONSOLE) {
+    if (handle == 1 || handle == 2)
+      host_.writeOutput(handle == 1 ? OutputStream::Stdout : OutputStream::Stderr, bytes.first(want));
+    return {uint16_t(want), DOS_OK};
+  }
+  if (want == 0) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(fd, at) != 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, false));
+    return {0, DOS_OK};
+  }
+  size_t done = 0;
+  while (done < want) {
+    ssize_t n = ::write(fd, bytes.data() + done, want - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;  // DOS: a short count
+    if (n < 0) return DosResult<uint16_t>::fail(errno == EBADF ? DOS_ACCESS_DENIED : DOS_WRITE_FAULT);
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return {uint16_t(done), DOS_OK};
+}
+
+DosResult<uint32_t> DosFiles::seek(uint16_t handle, int32_t offset, uint8_t whence) {
+  int fd = hostFd(handle);
+  if (fd == CLOSED) return DosResult<uint32_t>::fail(DOS_INVALID_HANDLE);
+  if (fd == CONSOLE) return {0, DOS_OK};
+  if (whence > 2) return DosResult<uint32_t>::fail(DOS_INVALID_FUNCTION);
+  int64_t base = 0;
+  if (whence == 1) base = ::lseek(fd, 0, SEEK_CUR);
+  if (whence == 2) base = ::lseek(fd, 0, SEEK_END);
+  // DOS positions are 32-bit: from the start the offset is unsigned, and a
+  // position before the start wraps.
+  int64_t target = whence == 0 ? int64_t(uint32_t(offset)) : base + offset;
+  target &= 0xFFFFFFFFll;
+  off_t at = ::lseek(fd, off_t(target), SEEK_SET);
+  if (at < 0) return DosResult<uint32_t>::fail(dosErrorFromErrno(errno, false));
+  return {uint32_t(at), DOS_OK};
+}
+
+uint16_t DosFiles::remove(std::string_view path) {
+  auto r = resolve(path);
+  if (!r.ok()) return r.error;
+  if (!r.value.exists) return DOS_FILE_NOT_FOUND;
+  if (isDirectory(r.value.hostPath)) return DOS_ACCESS_DENIED;
+  if (::unlink(r.value.hostPath.c_str()) != 0) return dosErrorFromErrno(errno, false);
+  return DOS_OK;
+}
+
+DosResult<uint16_t> DosFiles::attributes(std::string_view path) {
+  auto r = resolve(path);
+  if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
+  struct stat st;
+  if (!r.value.exists || ::stat(r.value.hostPath.c_str(), &st) != 0) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
+  uint16_t attr = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+  if (::access(r.value.hostPath.c_str(), W_OK) != 0) attr |= 0x01;
+  return {attr, DOS_OK};
+}
+
+uint16_t DosFiles::makeDirectory(std::string_view path) {
+  auto r = resolve(path);
+  if (!r.ok()) return r.error;
+  if (r.value.exists) return DOS_ACCESS_DENIED;
+  if (::mkdir(r.value.hostPath.c_str(), 0777) != 0) return dosErrorFromErrno(errno, true);
+  return DOS_OK;
+}
+
+DosResult<DosFiles::FreeSpace> DosFiles::freeSpace(char drive) {
+  drive = upper(drive);
+  if (!driveMapped(drive)) return DosResult<FreeSpace>::fail(DOS_INVALID_DRIVE);
+  uint64_t freeBytes, totalBytes;
+  struct statvfs vfs;
+  bool known = ::statvfs(drives_.at(drive).c_str(), &vfs) == 0;
+  freeBytes = known ? uint64_t(vfs.f_bavail) * vfs.f_frsize : 0;
+  totalBytes = known ? uint64_t(vfs.f_blocks) * vfs.f_frsize : 0;
+  if (auto it = freeOverride_.find(drive); it != freeOverride_.end()) {
+    freeBytes = it->second;
+    totalBytes = std::max(totalBytes, freeBytes);
+  }
+  constexpr uint64_t DOS_LIMIT = 0x7FFFFFFF;  // what a DOS 5 drive can report
+  freeBytes = std::min(freeBytes, DOS_LIMIT);
+  totalBytes = std::min(totalBytes, DOS_LIMIT);
+  // The smallest cluster that lets the counts fit 16 bits.
+  uint16_t sectors = 1;
+  while (sectors < 128 && totalBytes / (512ull * sectors) > 0xFFFF) sectors = uint16_t(sectors * 2);
+  uint64_t cluster = 512ull * sectors;
+  return {FreeSpace{sectors, 512, uint16_t(std::min<uint64_t>(freeBytes / cluster, 0xFFFF)),
+                    uint16_t(std::min<uint64_t>(totalBytes / cluster, 0xFFFF))},
+          DOS_OK};
+}
+
+}  // namespace machine

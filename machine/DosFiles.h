@@ -1,0 +1,93 @@
+#pragma once
+// DOS files on host directories: drive letters map to host folders, each
+// path component is found regardless of case, and host errors become the
+// codes DOS reports.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "machine/DosError.h"
+#include "machine/Host.h"
+
+namespace machine {
+
+class DosFiles {
+ public:
+  static constexpr int HANDLE_COUNT = 20;  // the process's handle table
+  static constexpr int FIRST_FILE_HANDLE = 5;
+
+  explicit DosFiles(Host& host);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // Drives: letter (A-Z) to a host directory; the current drive and its directory.
+  void mapDrive(char letter, std::string hostDir);
+  bool driveMapped(char letter) const;
+  uint16_t setCurrentDrive(char letter);
+  char currentDrive() const { return current_; }
+  // Makes the host directory the current directory of the drive that holds it.
+  void setCurrentHostDirectory(const std::string& hostDir);
+  // The DOS path of a host file or directory, if a mapped drive holds it.
+  std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+
+  struct Resolved {
+    std::string hostPath;
+    bool exists = false;
+  };
+  // Finds the host path of a DOS name. A missing last component is given as
+  // written (for creation); a missing directory on the way is error 3.
+  DosResult<Resolved> resolve(std::string_view dosPath) const;
+
+  DosResult<uint16_t> open(std::string_view path, uint8_t mode);
+  DosResult<uint16_t> create(std::string_view path, uint16_t attributes);
+  // Creates a new file of a name nobody has in the directory; gives the handle and the full name.
+  DosResult<uint16_t> createUnique(std::string_view directory, std::string& fullName);
+  uint16_t close(uint16_t handle);
+  DosResult<uint16_t> read(uint16_t handle, std::span<uint8_t> into);
+  // A short count means the disk is full. Count 0 sets the file's length.
+  DosResult<uint16_t> write(uint16_t handle, std::span<const uint8_t> bytes);
+  DosResult<uint32_t> seek(uint16_t handle, int32_t offset, uint8_t whence);
+  uint16_t remove(std::string_view path);
+  DosResult<uint16_t> attributes(std::string_view path);
+  uint16_t makeDirectory(std::string_view path);
+
+  struct FreeSpace {
+    uint16_t sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
+  };
+  DosResult<FreeSpace> freeSpace(char drive);
+  // Makes a drive report this many free bytes instead of its file system's.
+  void setFreeBytes(char drive, uint64_t bytes) { freeOverride_[upper(drive)] = bytes; }
+
+  int openFileCount() const;
+  // Closes every file handle: the end of the process.
+  void closeAll();
+
+  static char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+ private:
+  struct Split {
+    char drive;
+    std::vector<std::string> components;  // from the drive's root
+  };
+  DosResult<Split> split(std::string_view dosPath) const;
+  int hostFd(uint16_t handle) const;
+  DosResult<uint16_t> claimHandle(int fd);
+
+  Host& host_;
+  std::map<char, std::string> drives_;
+  std::map<char, std::vector<std::string>> currentDir_;
+  std::map<char, uint64_t> freeOverride_;
+  char current_ = 'C';
+  std::array<int, HANDLE_COUNT> fds_;
+  uint32_t uniqueCounter_ = 0;
+};
+
+// The DOS code for a host errno, as DOS would report the same failure.
+uint16_t dosErrorFromErrno(int err, bool directoryMissing);
+
+}  // namespace machine

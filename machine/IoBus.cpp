@@ -1,0 +1,39 @@
+#include "machine/IoBus.h"
+
+#include "machine/Clock.h"
+
+namespace machine {
+
+IoBus::IoBus(Clock* clock) : clock_(clock), devices_(std::make_unique<std::array<PortDevice*, 0x10000>>()) {
+  devices_->fill(nullptr);
+}
+
+void IoBus::map(uint16_t first, uint16_t last, PortDevice* device) {
+  for (uint32_t p = first; p <= last; ++p) (*devices_)[p] = device;
+}
+
+void IoBus::unmap(uint16_t first, uint16_t last) { map(first, last, nullptr); }
+
+uint8_t IoBus::in8(uint16_t port) {
+  ++reads_;
+  if (clock_) clock_->charge(Clock::PORT_READ_COST);
+  PortDevice* d = (*devices_)[port];
+  return d ? d->in(port) : 0xFF;
+}
+
+void IoBus::out8(uint16_t port, uint8_t value) {
+  ++writes_;
+  if (PortDevice* d = (*devices_)[port]) d->out(port, value);
+}
+
+uint16_t IoBus::in16(uint16_t port) {
+  uint8_t lo = in8(port);
+  return uint16_t(lo | (in8(uint16_t(port + 1)) << 8));
+}
+
+void IoBus::out16(uint16_t port, uint16_t value) {
+  out8(port, uint8_t(value));
+  out8(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
+}  // namespace machine

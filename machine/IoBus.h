@@ -1,0 +1,40 @@
+#pragma once
+// The processor's port space. An unhandled read gives FFh, as an open bus does.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace machine {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual uint8_t in(uint16_t port) = 0;
+  virtual void out(uint16_t port, uint8_t value) = 0;
+};
+
+class Clock;
+
+class IoBus {
+ public:
+  explicit IoBus(Clock* clock = nullptr);
+  // Routes ports first..last to the device; a later mapping replaces an earlier one.
+  void map(uint16_t first, uint16_t last, PortDevice* device);
+  void unmap(uint16_t first, uint16_t last);
+
+  uint8_t in8(uint16_t port);
+  void out8(uint16_t port, uint8_t value);
+  // Word accesses reach the port and the next one, low byte first.
+  uint16_t in16(uint16_t port);
+  void out16(uint16_t port, uint16_t value);
+
+  uint64_t readCount() const { return reads_; }
+  uint64_t writeCount() const { return writes_; }
+
+ private:
+  Clock* clock_;
+  std::unique_ptr<std::array<PortDevice*, 0x10000>> devices_;
+  uint64_t reads_ = 0, writes_ = 0;
+};
+
+}  // namespace machine

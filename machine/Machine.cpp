@@ -1,0 +1,152 @@
+#include "machine/Machine.h"
+
+#include <cstring>
+
+#include "machine/ProcessEnded.h"
+
+namespace machine {
+
+namespace {
+
+int64_t startTimeOfDay(Host& host, const MachineConfig& config) {
+  if (config.startTimeOfDayNanos) return *config.startTimeOfDayNanos;
+  if (config.time == TimeMode::Virtual) return int64_t(9) * 3600 * 1'000'000'000;
+  return host.timeOfDayNanos();
+}
+
+Seg conventionalTop(unsigned kb) {
+  unsigned paragraphs = kb * 64;
+  return Seg(std::min<unsigned>(paragraphs, layout::VIDEO_WINDOW));
+}
+
+}  // namespace
+
+Machine::Machine(Host& h, MachineConfig cfg)
+    : host(h),
+      config(std::move(cfg)),
+      clock(host, config.time, startTimeOfDay(host, config)),
+      io(&clock),
+      pit(clock),
+      cpu(config.cpu),
+      dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
+      files(host),
+      dos(*this) {
+  io.map(0x40, 0x40, &pit);
+  io.map(0x43, 0x43, &pit);
+  installVectors();
+  if (config.date) {
+    dos.setStartDate(*config.date);
+  } else {
+    auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    dos.setStartDate(today);
+  }
+}
+
+Machine::~Machine() = default;
+
+void Machine::installVectors() {
+  memory.write8(linearOf(layout::BIOS_ROM, layout::DUMMY_IRET), 0xCF);
+  for (unsigned n = 0; n < 256; ++n)
+    memory.writeFar(layout::INTERRUPT_TABLE + n * 4, FarPtr{layout::DUMMY_IRET, layout::BIOS_ROM});
+  memory.write8(layout::PARENT_RESUME.linear(), 0xF4);  // the parent's code: nothing runs here
+}
+
+void Machine::registerNative(FarPtr at, std::function<FarPtr()> routine) { natives_[at.linear()] = std::move(routine); }
+
+Process Machine::createProcess(const std::string& programPath, const std::string& commandTail) {
+  // The environment: a few name=value strings, an empty one, a count of 1 and the program's path.
+  static const char* const STRINGS[] = {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"};
+  std::string env;
+  for (const char* s : STRINGS) env.append(s).push_back('\0');
+  env.push_back('\0');
+  env.push_back('\1');
+  env.push_back('\0');
+  env.append(programPath).push_back('\0');
+  auto envBlock = dosMemory.allocate(uint16_t((env.size() + 15) / 16), DosMemory::OWNER_DOS);
+  Process p;
+  p.environment = envBlock.segment;
+  std::memcpy(memory.span(linearOf(p.environment, 0), env.size()).data(), env.data(), env.size());
+
+  // DOS gives a program the largest free block; it shrinks it itself.
+  uint16_t largest = dosMemory.largestFree();
+  auto block = dosMemory.allocate(largest, DosMemory::OWNER_DOS);
+  p.psp = block.segment;
+  uint32_t psp = linearOf(p.psp, 0);
+  std::memset(memory.span(psp, 0x100).data(), 0, 0x100);
+  memory.write16(psp, 0x20CD);  // INT 20h
+  memory.write16(psp + 0x02, Seg(p.psp + largest));
+  memory.writeFar(psp + 0x0A, layout::PARENT_RESUME);
+  memory.writeFar(psp + 0x0E, layout::PARENT_RESUME);
+  memory.writeFar(psp + 0x12, layout::PARENT_RESUME);
+  memory.write16(psp + 0x2C, p.environment);
+  size_t tail = std::min<size_t>(commandTail.size(), 126);
+  memory.write8(psp + 0x80, uint8_t(tail));
+  std::memcpy(memory.span(psp + 0x81, tail).data(), commandTail.data(), tail);
+  memory.write8(uint32_t(psp + 0x81 + tail), 0x0D);
+  // Blocks belong to the process from here on.
+  memory.write16(linearOf(Seg(p.environment - 1), 1), p.psp);
+  memory.write16(linearOf(Seg(p.psp - 1), 1), p.psp);
+  return p;
+}
+
+void Machine::releaseProcess() {
+  files.closeAll();
+  // Give back every block the process owned.
+  Seg at = dosMemory.firstMcb();
+  for (int guard = 0; guard < 0x10000; ++guard) {
+    uint32_t lin = linearOf(at, 0);
+    uint8_t kind = memory.read8(lin);
+    if (kind != 'M' && kind != 'Z') break;
+    if (memory.read16(lin + 1) == process_.psp) memory.write16(lin + 1, DosMemory::OWNER_FREE);
+    if (kind == 'Z') break;
+    at = Seg(at + 1 + memory.read16(lin + 3));
+  }
+  process_ = Process{};
+}
+
+ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail,
+                        const std::function<void(const Process&)>& entry) {
+  process_ = createProcess(programPath, commandTail);
+  breakKind_ = BreakKind::None;
+  running_ = true;
+  terminating_ = false;
+  ProcessEnd end;
+  try {
+    entry(process_);
+    dos.terminate(0);
+  } catch (const ProcessEnded& e) {
+    end.status = e.status;
+  }
+  end.breakKind = breakKind_;
+  running_ = false;
+  releaseProcess();
+  return end;
+}
+
+void Machine::checkBreak() {
+  if (!running_ || terminating_) return;
+  BreakKind kind = host.pendingBreak();
+  if (kind == BreakKind::None) return;
+  breakKind_ = kind;
+  dos.terminate(0);
+}
+
+void Machine::pollInput() {
+  clock.charge(Clock::INPUT_POLL_COST);
+  host.pollInput(*this, clock.now());
+}
+
+void Machine::deliver(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Key: keyboard.push({event.ascii, event.scan}); break;
+    case InputEvent::Kind::Mouse: mouse.moveTo(event.x, event.y, event.buttons); break;
+    case InputEvent::Kind::Close: windowClosed_ = true; break;
+  }
+}
+
+void Machine::mark(std::string_view event, std::string_view detail) {
+  (void)event;
+  (void)detail;
+}
+
+}  // namespace machine

@@ -1,0 +1,110 @@
+#pragma once
+// The PC the programs run on. Owns every device; programs reach it through
+// the typed DOS and BIOS calls and the port bus, the real world through Host.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "machine/Clock.h"
+#include "machine/Cpu.h"
+#include "machine/Dos.h"
+#include "machine/DosFiles.h"
+#include "machine/DosMemory.h"
+#include "machine/Host.h"
+#include "machine/Input.h"
+#include "machine/IoBus.h"
+#include "machine/Layout.h"
+#include "machine/Memory.h"
+#include "machine/Pit.h"
+
+namespace machine {
+
+struct MachineConfig {
+  CpuType cpu = CpuType::I80386;
+  unsigned conventionalKb = 640;
+  unsigned emsKb = 4096;
+  uint8_t emsMajor = 4, emsMinor = 0;
+  std::string adapter = "vesa";
+  unsigned vramKb = 1024;
+  unsigned vesaGranularityKb = 64;
+  TimeMode time = TimeMode::Virtual;
+  std::optional<std::chrono::sys_days> date;       // default: the host's date
+  std::optional<int64_t> startTimeOfDayNanos;      // default: the host's time, or 09:00 in virtual time
+  bool mono = false;
+};
+
+// How the last program ended.
+struct ProcessEnd {
+  uint8_t status = 0;
+  BreakKind breakKind = BreakKind::None;  // set when the host's Ctrl-Break ended it
+};
+
+// The running program's DOS view of itself.
+struct Process {
+  Seg psp = 0;
+  Seg environment = 0;
+  Seg image() const { return Seg(psp + 0x10); }
+};
+
+class Machine : private InputSink {
+ public:
+  Machine(Host& host, MachineConfig config);
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Runs a program: builds its environment and prefix (the command tail is at
+  // most 126 characters), hands it all free memory as DOS does, calls `entry`
+  // and comes back when the program ends, however it ends.
+  ProcessEnd run(const std::string& programPath, const std::string& commandTail,
+                 const std::function<void(const Process&)>& entry);
+
+  // Ends the running program if the host asks for Ctrl-Break. Called at every
+  // service the program asks of DOS or the BIOS.
+  void checkBreak();
+
+  // Code of the programs that lives at a far address (a terminate handler):
+  // when control reaches the address, the routine runs and gives the address
+  // to continue at.
+  void registerNative(FarPtr at, std::function<FarPtr()> routine);
+
+  // Brings host input into the keyboard buffer and the mouse state.
+  void pollInput();
+  // Passes a program event (a frame shown, a wait begun) to the host's recorder.
+  void mark(std::string_view event, std::string_view detail);
+
+  Host& host;
+  const MachineConfig config;
+  Memory memory;
+  Clock clock;
+  IoBus io;
+  Pit pit;
+  CpuFlags cpu;
+  DosMemory dosMemory;
+  DosFiles files;
+  Keyboard keyboard;
+  Mouse mouse;
+  Dos dos;
+
+  const Process& process() const { return process_; }
+  bool windowClosed() const { return windowClosed_; }
+
+ private:
+  friend class Dos;
+  void deliver(const InputEvent& event) override;
+  void installVectors();
+  Process createProcess(const std::string& programPath, const std::string& commandTail);
+  void releaseProcess();
+
+  Process process_;
+  std::unordered_map<uint32_t, std::function<FarPtr()>> natives_;
+  BreakKind breakKind_ = BreakKind::None;
+  bool running_ = false;
+  bool terminating_ = false;
+  bool windowClosed_ = false;
+};
+
+}  // namespace machine
