@@ -102,11 +102,18 @@ void Machine::releaseProcess() {
     at = Seg(at + 1 + memory.read16(lin + 3));
   }
   process_ = Process{};
+  natives_.clear();
 }
 
-ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail,
+ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail, uint16_t imageParagraphs,
                         const std::function<void(const Process&)>& entry) {
   process_ = createProcess(programPath, commandTail);
+  if (uint32_t(memory.read16(linearOf(process_.psp, 2))) - process_.psp < imageParagraphs) {
+    static constexpr char TOO_BIG[] = "Program too big to fit in memory\r\n";
+    host.writeOutput(OutputStream::Stderr, std::span(reinterpret_cast<const uint8_t*>(TOO_BIG), sizeof TOO_BIG - 1));
+    releaseProcess();
+    return ProcessEnd{1, BreakKind::None, true};
+  }
   breakKind_ = BreakKind::None;
   running_ = true;
   terminating_ = false;
