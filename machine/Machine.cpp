@@ -30,7 +30,8 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
-      dos(*this) {
+      dos(*this),
+      vga(memory, io, clock, config.vramKb) {
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
@@ -151,9 +152,6 @@ void Machine::deliver(const InputEvent& event) {
   }
 }
 
-void Machine::mark(std::string_view event, std::string_view detail) {
-  (void)event;
-  (void)detail;
-}
+void Machine::mark(std::string_view event, std::string_view detail) { host.mark(event, detail, vga); }
 
 }  // namespace machine

@@ -19,6 +19,7 @@
 #include "machine/Layout.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Vga.h"
 
 namespace machine {
 
@@ -90,6 +91,7 @@ class Machine : private InputSink {
   Keyboard keyboard;
   Mouse mouse;
   Dos dos;
+  Vga vga;
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }
