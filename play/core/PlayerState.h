@@ -3,6 +3,7 @@
 // player's data segment in machine memory, as fixed-width fields.
 #include <cstdint>
 
+#include "play/decode/DecodeState.h"
 #include "play/store/StoreState.h"
 
 namespace play {
@@ -45,6 +46,7 @@ struct PlayerState {
   uint8_t Reserved0[2];
 
   StoreState store;
+  DecodeState decode;
 };
 
 }  // namespace play

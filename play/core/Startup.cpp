@@ -17,6 +17,7 @@ void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
   std::memset(&p.state, 0, sizeof p.state);
   p.state.LoopCount = 1;
   p.state.CurrentBank = 0xFF;
+  InitDecodeState(p.state.decode);
   BuildArgList(p);
   RunRoutines(p, InitRoutines());
   MainRoutine(p);

@@ -1,0 +1,143 @@
+#include "play/decode/Expander.h"
+
+#include <bit>
+#include <cstring>
+
+#include "play/decode/AnimFormat.h"
+#include "play/decode/FileWindow.h"
+
+namespace play {
+
+namespace {
+
+static_assert(EXPAND_LIMIT == ImageLayout::EXPAND_BYTES);
+
+// A group reads at most 17 bytes and writes at most 144. The fast path moves
+// 8 bytes at a time and may touch up to 7 bytes past what an item needs, so
+// it runs only where that much input and output room is left.
+constexpr uint32_t FAST_INPUT = 17 + 7;
+constexpr uint32_t FAST_OUTPUT = 144 + 8;
+
+enum class Group { More, End, CutShort };
+
+struct Stream {
+  const uint8_t* window;
+  uint32_t pos;
+  uint32_t end;  // WindowEnd
+  uint8_t* out;
+  uint32_t size;  // bytes written so far, at most EXPAND_LIMIT
+};
+
+// A reference whose source reaches before the body or whose output reaches
+// EXPAND_LIMIT: byte by byte, missing source bytes taken as 0, output past the
+// limit dropped.
+void CopyGuarded(Stream& s, uint32_t distance, uint32_t length) {
+  for (uint32_t i = 0; i < length && s.size < EXPAND_LIMIT; ++i, ++s.size)
+    s.out[s.size] = distance != 0 && s.size >= distance ? s.out[s.size - distance] : 0;
+}
+
+// A reference in the fast path: the source lies inside the body and there
+// are at least 24 bytes of room past the output position.
+inline void CopyFast(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length) {
+  uint8_t* d = out + at;
+  const uint8_t* from = d - distance;
+  if (distance >= 8) {
+    // Each 8-byte move reads only bytes already written.
+    std::memcpy(d, from, 8);
+    if (length > 8) {
+      std::memcpy(d + 8, from + 8, 8);
+      if (length > 16) std::memcpy(d + 16, from + 16, 8);
+    }
+  } else if (distance == 1) {
+    uint64_t pattern = 0x0101010101010101ull * *from;
+    std::memcpy(d, &pattern, 8);
+    std::memcpy(d + 8, &pattern, 8);
+    std::memcpy(d + 16, &pattern, 8);
+  } else {
+    for (uint32_t i = 0; i < length; ++i) d[i] = from[i];
+  }
+}
+
+Group FastGroup(Stream& s) {
+  const uint8_t* in = s.window;
+  uint32_t pos = s.pos, size = s.size;
+  uint32_t flags = in[pos++];
+  unsigned items = 8;
+  Group result = Group::More;
+  while (items != 0) {
+    // Literals up to the next reference, at most 8, in one move.
+    unsigned literals = unsigned(std::countr_one(flags));
+    if (literals != 0) {
+      std::memcpy(s.out + size, in + pos, 8);
+      size += literals;
+      pos += literals;
+      items -= literals;
+      flags >>= literals;
+      if (items == 0) break;
+    }
+    uint8_t b0 = in[pos], b1 = in[pos + 1];
+    pos += 2;
+    flags >>= 1;
+    --items;
+    if ((b0 | b1) == 0) {
+      result = Group::End;
+      break;
+    }
+    uint32_t distance = b0 | uint32_t(b1 & 0xF0) << 4;
+    uint32_t length = (b1 & 15u) + 3;
+    if (distance - 1 >= size) {  // distance 0 wraps round too
+      s.size = size;
+      CopyGuarded(s, distance, length);
+      size = s.size;
+    } else {
+      CopyFast(s.out, size, distance, length);
+      size += length;
+    }
+  }
+  s.pos = pos;
+  s.size = size;
+  return result;
+}
+
+Group CarefulGroup(Stream& s) {
+  if (s.pos >= s.end) return Group::CutShort;
+  uint32_t flags = s.window[s.pos++];
+  for (unsigned bit = 0; bit < 8; ++bit, flags >>= 1) {
+    if (flags & 1) {
+      if (s.pos >= s.end) return Group::CutShort;
+      uint8_t byte = s.window[s.pos++];
+      if (s.size < EXPAND_LIMIT) s.out[s.size++] = byte;
+      continue;
+    }
+    if (s.end - s.pos < 2) {
+      s.pos = s.end;
+      return Group::CutShort;
+    }
+    uint8_t b0 = s.window[s.pos], b1 = s.window[s.pos + 1];
+    s.pos += 2;
+    if ((b0 | b1) == 0) return Group::End;
+    CopyGuarded(s, b0 | uint32_t(b1 & 0xF0) << 4, (b1 & 15u) + 3);
+  }
+  return Group::More;
+}
+
+}  // namespace
+
+Expansion ExpandChunk(Player& p, uint16_t pos) {
+  Stream s{p.fileWindow().data(), pos, p.state.decode.WindowEnd, p.expandBuffer().data(), 0};
+  if (s.pos > s.end) s.pos = s.end;
+  for (;;) {
+    bool fast = s.end - s.pos >= FAST_INPUT && EXPAND_LIMIT - s.size >= FAST_OUTPUT;
+    Group g = fast ? FastGroup(s) : CarefulGroup(s);
+    if (g != Group::More) return Expansion{uint16_t(s.pos), s.size, g == Group::End};
+    if (s.pos >= SLIDE_MARK) {
+      uint16_t at = uint16_t(s.pos);
+      if (SlideIfDue(p, at)) {
+        s.pos = at;
+        s.end = p.state.decode.WindowEnd;
+      }
+    }
+  }
+}
+
+}  // namespace play

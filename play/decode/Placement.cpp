@@ -1,0 +1,22 @@
+#include "play/decode/Placement.h"
+
+#include <algorithm>
+
+#include "play/decode/AnimFormat.h"
+
+namespace play {
+
+Placement PlacementOf(const Player& p) {
+  const PlayerState& s = p.state;
+  Placement pl;
+  AnimHeader h = parseAnimHeader(s.HeaderCopy);
+  pl.width = h.width;
+  pl.height = h.height;
+  pl.originX = s.CentreOffsetX;
+  pl.originY = s.CentreOffsetY;
+  if (pl.originX < SCREEN_WIDTH) pl.shownWidth = std::min(pl.width, SCREEN_WIDTH - pl.originX);
+  if (pl.originY < SCREEN_HEIGHT) pl.shownHeight = std::min(pl.height, SCREEN_HEIGHT - pl.originY);
+  return pl;
+}
+
+}  // namespace play
