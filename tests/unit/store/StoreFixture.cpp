@@ -65,8 +65,7 @@ machine::Machine& StoreTest::machine() {
   return *machine_;
 }
 
-machine::ProcessEnd StoreTest::runPlayer(const std::function<void(play::Player&)>& body) {
-  machine::Machine& m = machine();
+machine::ProcessEnd StoreTest::RunPlayerOn(machine::Machine& m, const std::function<void(play::Player&)>& body) {
   return m.run("C:\\PLAY.EXE", "", play::ImageLayout::TOTAL_PARAS, [&](const machine::Process& process) {
     m.dosMemory.resize(process.psp, play::ImageLayout::TOTAL_PARAS);
     play::Player p(m, process);

@@ -47,7 +47,8 @@ class StoreTest : public ::testing::Test {
   machine::Machine& machine();
   // Runs `body` as the player's process after the start-up that the store
   // needs: the program image shrunk, the state cleared, InitBlockStore.
-  machine::ProcessEnd runPlayer(const std::function<void(play::Player&)>& body);
+  machine::ProcessEnd runPlayer(const std::function<void(play::Player&)>& body) { return RunPlayerOn(machine(), body); }
+  static machine::ProcessEnd RunPlayerOn(machine::Machine& m, const std::function<void(play::Player&)>& body);
 
   // Takes conventional memory away until exactly `blocks` 16 KB buffers fit,
   // with some room left for small allocations.
