@@ -31,10 +31,12 @@ Machine::Machine(Host& h, MachineConfig cfg)
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
       dos(*this),
-      vga(memory, io, clock, config.vramKb) {
+      vga(memory, io, clock, config.vramKb),
+      ems(memory, config.emsKb, config.emsMajor, config.emsMinor) {
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
+  if (config.emsKb > 0) ems.install(layout::EMS_DRIVER);
   if (config.date) {
     dos.setStartDate(*config.date);
   } else {

@@ -13,6 +13,7 @@
 #include "machine/Dos.h"
 #include "machine/DosFiles.h"
 #include "machine/DosMemory.h"
+#include "machine/Ems.h"
 #include "machine/Host.h"
 #include "machine/Input.h"
 #include "machine/IoBus.h"
@@ -92,6 +93,7 @@ class Machine : private InputSink {
   Mouse mouse;
   Dos dos;
   Vga vga;
+  Ems ems;  // installed behind INT 67h when emsKb > 0
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }

@@ -46,7 +46,8 @@ void PrintError(Player& p, const char* context) {
   }
   line[n++] = '\r';
   line[n++] = '\n';
-  WriteDirect(p, 2, std::span<const uint8_t>(line, n));
+  uint16_t written;
+  StreamWrite(p, 2, std::span<const uint8_t>(line, n), written);  // never checked
 }
 
 bool ReportNow(Player& p, const char* text) {

@@ -5,6 +5,8 @@
 #include "play/core/TerminateHook.h"
 #include "play/core/Timer.h"
 #include "play/store/BlockStore.h"
+#include "play/store/ExpandedMemory.h"
+#include "play/store/SwapFile.h"
 
 namespace play {
 
@@ -15,9 +17,11 @@ constexpr Routine INIT_ROUTINES[] = {
 };
 constexpr Routine EXIT_ROUTINES[] = {
     RemoveTerminateHook,
+    SwapClose,
 };
 constexpr Routine FINAL_ROUTINES[] = {
-    nullptr,
+    EmsRelease,
+    SwapDelete,
 };
 
 }  // namespace

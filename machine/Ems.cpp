@@ -1,0 +1,198 @@
+#include "machine/Ems.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/Layout.h"
+
+namespace machine {
+
+namespace {
+
+constexpr uint16_t MOST_PAGES = 2048;  // 32 MB, the most LIM 4.0 addresses
+constexpr uint32_t MOST_REGION = 0x100000;
+constexpr uint8_t CONVENTIONAL = 0;
+constexpr uint8_t EXPANDED = 1;
+
+uint8_t bcd(uint8_t major, uint8_t minor) { return uint8_t(((major % 10) << 4) | (minor % 10)); }
+
+}  // namespace
+
+Ems::Ems(Memory& memory, unsigned kb, uint8_t major, uint8_t minor)
+    : memory_(memory), totalPages_(uint16_t(std::min<unsigned>(kb / 16, MOST_PAGES))), version_(bcd(major, minor)) {
+  handles_[0].open = true;
+}
+
+void Ems::install(Seg at) {
+  uint32_t header = linearOf(at, 0);
+  memory_.writeFar(header, FarPtr{0xFFFF, 0xFFFF});  // no next driver
+  memory_.write16(header + 4, 0xC000);               // character device with IOCTL
+  for (unsigned i = 0; i < 8; ++i) memory_.write8(header + DEVICE_NAME_OFFSET + i, uint8_t(DEVICE_NAME[i]));
+  memory_.write8(linearOf(at, ENTRY_OFFSET), 0xCF);  // IRET: the model answers the call itself
+  memory_.writeFar(layout::INTERRUPT_TABLE + 0x67 * 4, FarPtr{ENTRY_OFFSET, at});
+  installed_ = true;
+}
+
+void Ems::injectFault(uint16_t function, uint8_t status, unsigned times) { faults_[function] = Fault{status, times}; }
+
+unsigned Ems::callCount(uint16_t function) const {
+  auto it = calls_.find(function);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+std::optional<uint16_t> Ems::pagesOf(uint16_t handle) const {
+  if (handle >= HANDLE_COUNT || !handles_[handle].open) return std::nullopt;
+  return uint16_t(handles_[handle].pages.size());
+}
+
+unsigned Ems::openHandles() const {
+  return unsigned(std::count_if(handles_.begin() + 1, handles_.end(), [](const Handle& h) { return h.open; }));
+}
+
+bool Ems::faulted(uint16_t function, Registers& r) {
+  auto it = faults_.find(function);
+  if (it == faults_.end() || it->second.remaining == 0) return false;
+  r.setAh(it->second.status);
+  if (it->second.remaining != ALWAYS) --it->second.remaining;
+  return true;
+}
+
+void Ems::call(Registers& r) {
+  if (!installed_) return;
+  uint16_t function = functionOf(r);
+  ++calls_[function];
+  ++totalCalls_;
+  if (faulted(function, r)) return;
+  uint8_t status;
+  switch (r.ah()) {
+    case 0x46:
+      r.setAl(version_);
+      status = EMS_OK;
+      break;
+    case 0x43: status = allocate(r); break;
+    case 0x45: status = deallocate(r); break;
+    case 0x51: status = reallocate(r); break;
+    case 0x57: status = r.al() <= 1 ? moveOrExchange(r, r.al() == 1) : uint8_t(EMS_UNDEFINED_SUBFUNCTION); break;
+    default: status = EMS_UNDEFINED_FUNCTION; break;
+  }
+  r.setAh(status);
+}
+
+bool Ems::resize(Handle& h, uint32_t pages) {
+  size_t held = h.pages.size();
+  if (pages > held && pages - held > freePages()) return false;
+  if (pages > held) {
+    h.pages.reserve(pages);
+    while (h.pages.size() < pages) h.pages.push_back(std::make_unique<Page>());
+  } else {
+    h.pages.resize(pages);
+  }
+  usedPages_ = uint16_t(usedPages_ + pages - held);
+  return true;
+}
+
+uint8_t Ems::allocate(Registers& r) {
+  if (r.bx == 0) return EMS_ZERO_PAGES;
+  auto free = std::find_if(handles_.begin() + 1, handles_.end(), [](const Handle& h) { return !h.open; });
+  if (free == handles_.end()) return EMS_NO_MORE_HANDLES;
+  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (r.bx > freePages()) return EMS_NOT_ENOUGH_FREE_PAGES;
+  free->open = true;
+  resize(*free, r.bx);
+  r.dx = uint16_t(free - handles_.begin());
+  return EMS_OK;
+}
+
+uint8_t Ems::reallocate(Registers& r) {
+  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
+  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (!resize(handles_[r.dx], r.bx)) return EMS_NOT_ENOUGH_FREE_PAGES;
+  return EMS_OK;
+}
+
+uint8_t Ems::deallocate(Registers& r) {
+  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
+  Handle& h = handles_[r.dx];
+  resize(h, 0);
+  h.open = r.dx == 0;  // the system's handle stays, with no pages
+  return EMS_OK;
+}
+
+// The request record: length (dword), then source and destination, each as
+// type (byte), handle, offset, segment or logical page (words).
+uint8_t Ems::moveOrExchange(Registers& r, bool exchange) {
+  uint32_t at = linearOf(r.ds, r.si);
+  uint32_t length = memory_.read32(at);
+  auto region = [&](uint32_t p) {
+    return Region{memory_.read8(p), memory_.read16(p + 1), memory_.read16(p + 3), memory_.read16(p + 5)};
+  };
+  Region source = region(at + 4), dest = region(at + 11);
+  if (length > MOST_REGION) return EMS_REGION_TOO_LONG;
+  if (uint8_t s = checkRegion(source, length)) return s;
+  if (uint8_t s = checkRegion(dest, length)) return s;
+  bool overlap = sameSpaceOverlap(source, dest, length);
+  if (exchange && overlap) return EMS_EXCHANGE_OVERLAP;
+  gather(source, length, scratchA_);
+  if (exchange) {
+    gather(dest, length, scratchB_);
+    scatter(source, scratchB_);
+  }
+  scatter(dest, scratchA_);
+  return overlap ? EMS_MOVE_OVERLAPPED : EMS_OK;
+}
+
+uint8_t Ems::checkRegion(const Region& region, uint32_t length) const {
+  if (region.type == CONVENTIONAL) return startOf(region) + length > Memory::SIZE ? EMS_CONVENTIONAL_WRAPS : EMS_OK;
+  if (region.type != EXPANDED) return EMS_UNDEFINED_MEMORY_TYPE;
+  if (region.handle >= HANDLE_COUNT || !handles_[region.handle].open) return EMS_INVALID_HANDLE;
+  if (region.offset >= PAGE_SIZE) return EMS_OFFSET_BEYOND_PAGE;
+  size_t pages = handles_[region.handle].pages.size();
+  if (region.segmentOrPage >= pages) return EMS_PAGE_OUT_OF_RANGE;
+  if (startOf(region) + length > pages * PAGE_SIZE) return EMS_REGION_BEYOND_HANDLE;
+  return EMS_OK;
+}
+
+uint64_t Ems::startOf(const Region& region) const {
+  if (region.type == CONVENTIONAL) return linearOf(region.segmentOrPage, region.offset);
+  return uint64_t(region.segmentOrPage) * PAGE_SIZE + region.offset;
+}
+
+bool Ems::sameSpaceOverlap(const Region& a, const Region& b, uint32_t length) const {
+  if (a.type != b.type || (a.type == EXPANDED && a.handle != b.handle) || length == 0) return false;
+  uint64_t sa = startOf(a), sb = startOf(b);
+  return sa < sb + length && sb < sa + length;
+}
+
+void Ems::gather(const Region& region, uint32_t length, std::vector<uint8_t>& into) {
+  into.resize(length);
+  uint64_t at = startOf(region);
+  if (region.type == CONVENTIONAL) {
+    std::memcpy(into.data(), memory_.data() + at, length);
+    return;
+  }
+  const auto& pages = handles_[region.handle].pages;
+  for (uint32_t done = 0; done < length;) {
+    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
+    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
+    std::memcpy(into.data() + done, pages[(at + done) / PAGE_SIZE]->data() + inPage, n);
+    done += n;
+  }
+}
+
+void Ems::scatter(const Region& region, const std::vector<uint8_t>& from) {
+  uint32_t length = uint32_t(from.size());
+  uint64_t at = startOf(region);
+  if (region.type == CONVENTIONAL) {
+    std::memcpy(memory_.data() + at, from.data(), length);
+    return;
+  }
+  auto& pages = handles_[region.handle].pages;
+  for (uint32_t done = 0; done < length;) {
+    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
+    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
+    std::memcpy(pages[(at + done) / PAGE_SIZE]->data() + inPage, from.data() + done, n);
+    done += n;
+  }
+}
+
+}  // namespace machine
