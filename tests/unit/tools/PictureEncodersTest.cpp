@@ -168,6 +168,9 @@ TEST(DeltaEncoders, GapsBeyond255PixelsAndManyPacketsStayInTheFormat) {
   const Case cases[] = {
       {"ends of a 640 line", [](unsigned x, unsigned) { return x == 0 || x == 639; }},
       {"a pixel after 600 unchanged", [](unsigned x, unsigned) { return x == 600; }},
+      // The pair that crosses the first 255 pixels also covers the change.
+      {"a pixel at column 256", [](unsigned x, unsigned) { return x == 256; }},
+      {"pixels at columns 255 and 511", [](unsigned x, unsigned) { return x == 255 || x == 511; }},
       // Runs of four and single pixels: 256 packets under the first rules.
       {"fills and literals alternating", [](unsigned, unsigned) { return true; }},
   };
