@@ -104,6 +104,45 @@ TEST(AnimWriter, RecordsHoldOnlyWhatChanged) {
   EXPECT_EQ(r.records[3].chunks[0].storedSize, 3u);
 }
 
+// Line and word delta are both "delta": which of them is smaller is the
+// compressor's business.
+std::string kindsOf(const PicturePlan& plan) {
+  std::string kinds;
+  for (const PlannedChunk& p : plan) {
+    if (!kinds.empty()) kinds += " ";
+    kinds += p.type == CHUNK_BLACK ? "black"
+             : p.type == CHUNK_COPY ? "copy"
+             : p.type == CHUNK_BYTE_RUN ? "byte run"
+             : (p.type == CHUNK_LINE_DELTA || p.type == CHUNK_WORD_DELTA) ? "delta"
+                                                                             : "?";
+  }
+  return kinds;
+}
+
+TEST(FrameEncoder, PlansTheSmallestEncodingForTheChange) {
+  struct Case {
+    const char* name;
+    const Picture* from;
+    Picture to;
+    std::string kinds;
+  };
+  Picture sprite(640, 480, 0);  // a small sprite on black
+  for (unsigned y = 200; y < 220; ++y)
+    for (unsigned x = 300; x < 330; ++x) sprite.at(x, y) = uint8_t(x ^ y);
+  Picture moved = sprite;
+  moved.at(310, 205) = 1;
+  const Picture flat(320, 200, 9);
+  const Case cases[] = {
+      {"unchanged", &sprite, sprite, ""},
+      {"all black", &sprite, Picture(640, 480, 0), "black"},
+      {"sprite on an unknown screen: clear it, then draw", nullptr, sprite, "black delta"},
+      {"one pixel", &sprite, moved, "delta"},
+      {"flat colour on an unknown screen", nullptr, flat, "byte run"},
+  };
+  FrameEncoder encoder;
+  for (const Case& c : cases) EXPECT_EQ(kindsOf(encoder.planPicture(c.from, c.to)), c.kinds) << c.name;
+}
+
 TEST(AnimWriter, PicturesTooLargeForOneBodyAreSplit) {
   struct Case {
     const char* name;
