@@ -39,19 +39,28 @@ void expectRoundTrip(const std::vector<AnimFrame>& frames, const std::string& na
   }
 }
 
-TEST(AnimWriter, RoundTripsAtSeveralSizesAndContents) {
-  struct Case {
-    uint16_t width, height;
-  };
-  for (Case c : {Case{320, 200}, Case{640, 480}, Case{639, 479}, Case{1, 1}, Case{7, 3}, Case{2, 480}}) {
-    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-    expectRoundTrip(cartoonFrames(c.width, c.height, 4, 1), "cartoon " + size);
-    expectRoundTrip(ditheredFrames(c.width, c.height, 3, 2), "dithered " + size);
-    std::vector<AnimFrame> noise;
-    for (uint32_t s = 0; s < 2; ++s) noise.push_back({noisePicture(c.width, c.height, s), randomPalette(s)});
-    expectRoundTrip(noise, "noise " + size);
-  }
+struct Size {
+  uint16_t width, height;
+};
+
+class AnimWriterRoundTrip : public ::testing::TestWithParam<Size> {};
+
+TEST_P(AnimWriterRoundTrip, CartoonDitheredAndNoise) {
+  const Size c = GetParam();
+  const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+  expectRoundTrip(cartoonFrames(c.width, c.height, 4, 1), "cartoon " + size);
+  expectRoundTrip(ditheredFrames(c.width, c.height, 3, 2), "dithered " + size);
+  std::vector<AnimFrame> noise;
+  for (uint32_t s = 0; s < 2; ++s) noise.push_back({noisePicture(c.width, c.height, s), randomPalette(s)});
+  expectRoundTrip(noise, "noise " + size);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AnimWriterRoundTrip,
+                         ::testing::Values(Size{320, 200}, Size{640, 480}, Size{639, 479}, Size{1, 1}, Size{7, 3},
+                                           Size{2, 480}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(AnimWriter, OneFrameHasARingFrameOfNoChunks) {
   const auto frames = cartoonFrames(64, 40, 1, 3);
