@@ -10,6 +10,7 @@
 #include "play/core/Texts.h"
 #include "play/core/Timer.h"
 #include "play/decode/Window.h"
+#include "play/script/Script.h"
 #include "play/video/Adapter.h"
 
 namespace play {
