@@ -5,7 +5,9 @@
 
 namespace testing_support {
 
-PlayerHarness::PlayerHarness(machine::MachineConfig config) : machine(host, config) {}
+PlayerHarness::PlayerHarness(machine::MachineConfig config) : machine(host, config) {
+  host.machineNow = [this] { return machine.clock.now(); };
+}
 
 PlayerRun PlayerHarness::finish(machine::ProcessEnd end) {
   PlayerRun r{host.out, host.err, end};

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,7 +23,7 @@ struct Files : ::testing::Test {
     files.mapDrive('D', root);
     files.setCurrentDrive('D');
   }
-  void TearDown() override { std::system(("rm -rf " + root).c_str()); }
+  void TearDown() override { std::filesystem::remove_all(root); }
 
   testing_support::FakeHost host;
   DosFiles files{host};
