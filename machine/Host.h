@@ -27,7 +27,7 @@ class InputSink {
 };
 
 // What the host reports when it asks the machine to end the running program.
-enum class BreakKind { None, Interrupt, Terminate };
+enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit };
 
 class Host {
  public:

@@ -30,7 +30,8 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
-      dos(*this) {
+      dos(*this),
+      vga(memory, io, clock, config.vramKb) {
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
@@ -102,11 +103,18 @@ void Machine::releaseProcess() {
     at = Seg(at + 1 + memory.read16(lin + 3));
   }
   process_ = Process{};
+  natives_.clear();
 }
 
-ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail,
+ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail, uint16_t imageParagraphs,
                         const std::function<void(const Process&)>& entry) {
   process_ = createProcess(programPath, commandTail);
+  if (uint32_t(memory.read16(linearOf(process_.psp, 2))) - process_.psp < imageParagraphs) {
+    static constexpr char TOO_BIG[] = "Program too big to fit in memory\r\n";
+    host.writeOutput(OutputStream::Stderr, std::span(reinterpret_cast<const uint8_t*>(TOO_BIG), sizeof TOO_BIG - 1));
+    releaseProcess();
+    return ProcessEnd{1, BreakKind::None, true};
+  }
   breakKind_ = BreakKind::None;
   running_ = true;
   terminating_ = false;
@@ -133,6 +141,8 @@ void Machine::checkBreak() {
 
 void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
+  // Every poll is a chance for the host to show the screen as it now is.
+  host.present(vga);
   host.pollInput(*this, clock.now());
 }
 
@@ -144,9 +154,6 @@ void Machine::deliver(const InputEvent& event) {
   }
 }
 
-void Machine::mark(std::string_view event, std::string_view detail) {
-  (void)event;
-  (void)detail;
-}
+void Machine::mark(std::string_view event, std::string_view detail) { host.mark(event, detail, vga); }
 
 }  // namespace machine

@@ -19,6 +19,7 @@
 #include "machine/Layout.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Vga.h"
 
 namespace machine {
 
@@ -40,6 +41,7 @@ struct MachineConfig {
 struct ProcessEnd {
   uint8_t status = 0;
   BreakKind breakKind = BreakKind::None;  // set when the host's Ctrl-Break ended it
+  bool loadFailed = false;                // the program did not fit in conventional memory
 };
 
 // The running program's DOS view of itself.
@@ -58,8 +60,9 @@ class Machine : private InputSink {
 
   // Runs a program: builds its environment and prefix (the command tail is at
   // most 126 characters), hands it all free memory as DOS does, calls `entry`
-  // and comes back when the program ends, however it ends.
-  ProcessEnd run(const std::string& programPath, const std::string& commandTail,
+  // and comes back when the program ends, however it ends. A program whose
+  // image does not fit is refused as DOS refuses it.
+  ProcessEnd run(const std::string& programPath, const std::string& commandTail, uint16_t imageParagraphs,
                  const std::function<void(const Process&)>& entry);
 
   // Ends the running program if the host asks for Ctrl-Break. Called at every
@@ -88,6 +91,7 @@ class Machine : private InputSink {
   Keyboard keyboard;
   Mouse mouse;
   Dos dos;
+  Vga vga;
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }

@@ -1,0 +1,57 @@
+#pragma once
+// The host options ("--name" or "--name=value", anywhere on the command line)
+// and the words left over for the DOS command tail.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/Machine.h"
+
+namespace host {
+
+enum class VideoMode { Window, Headless };
+enum class UiMode { Auto, Terminal, Headless };
+
+struct DriveMapping {
+  char letter;
+  std::string directory;
+};
+struct FreeSpaceSetting {
+  char letter;
+  uint64_t bytes;
+};
+
+struct Options {
+  // Both programs.
+  bool help = false, version = false;
+  machine::MachineConfig machine;
+  bool timeGiven = false;
+  std::vector<std::string> dosArgs;
+
+  // play
+  VideoMode video = VideoMode::Window;
+  unsigned scale = 0;  // 0: the largest that fits
+  bool fullscreen = false;
+  std::string dumpDir;
+  std::string inputFile, inputText;
+  double idleLimitSeconds = 30;
+
+  // install
+  std::vector<DriveMapping> drives;
+  std::vector<FreeSpaceSetting> freeSpace;
+  UiMode ui = UiMode::Auto;
+  std::optional<std::string> keys;
+  std::string screensFile;
+};
+
+enum class Program { Play, Install };
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult parseOptions(Program program, const std::vector<std::string>& args);
+std::string helpText(Program program);
+
+}  // namespace host

@@ -1,0 +1,14 @@
+#pragma once
+// SIGINT and SIGTERM become a Ctrl-Break the machine delivers at its next
+// service call, so the programs' own clean-up runs.
+#include "machine/Host.h"
+
+namespace host {
+
+void installBreakSignals();
+// The signal's break, once; None when no signal came since the last call.
+machine::BreakKind takeSignalBreak();
+// For tests: as if the signal had arrived.
+void raiseBreakForTest(machine::BreakKind kind);
+
+}  // namespace host

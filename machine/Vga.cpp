@@ -1,0 +1,157 @@
+#include "machine/Vga.h"
+
+#include <cstring>
+
+#include "machine/Clock.h"
+
+namespace machine {
+
+namespace {
+constexpr uint16_t ATTRIBUTE_PORT = 0x3C0, ATTRIBUTE_READ = 0x3C1, MISC_WRITE = 0x3C2;
+constexpr uint16_t SEQ_INDEX = 0x3C4, SEQ_DATA = 0x3C5;
+constexpr uint16_t DAC_MASK = 0x3C6, DAC_READ_INDEX = 0x3C7, DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9;
+constexpr uint16_t MISC_READ = 0x3CC;
+constexpr uint16_t GFX_INDEX = 0x3CE, GFX_DATA = 0x3CF;
+constexpr uint16_t CRTC_INDEX_MONO = 0x3B4, CRTC_DATA_MONO = 0x3B5, STATUS_MONO = 0x3BA;
+constexpr uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5, STATUS = 0x3DA;
+constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
+}  // namespace
+
+Vga::Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb)
+    : memory_(memory),
+      clock_(clock),
+      vramSize_(vramKb * 1024u),
+      openBus_(new uint8_t[WINDOW_SIZE]),
+      sink_(new uint8_t[WINDOW_SIZE]) {
+  // A window's worth of slack past the end keeps every window pointer valid for 64 KB.
+  storage_.reset(static_cast<uint8_t*>(::operator new[](vramSize_ + WINDOW_SIZE, std::align_val_t(4096))));
+  vram_ = storage_.get();
+  std::memset(vram_, 0, vramSize_ + WINDOW_SIZE);
+  std::memset(openBus_.get(), 0xFF, WINDOW_SIZE);
+  remapWindows();
+  io.map(0x3B0, 0x3DF, this);
+}
+
+Vga::~Vga() = default;
+
+void Vga::setWindowOffsets(uint32_t readOffset, uint32_t writeOffset) {
+  readOffset_ = readOffset;
+  writeOffset_ = writeOffset;
+  remapWindows();
+}
+
+void Vga::remapWindows() {
+  // A window that starts past the end of display memory shows nothing; one
+  // that runs over the end sees the slack, which no frame reaches.
+  writeWindow_ = writeOffset_ < vramSize_ ? vram_ + writeOffset_ : sink_.get();
+  readWindow_ = readOffset_ < vramSize_ ? vram_ + readOffset_ : openBus_.get();
+}
+
+void Vga::setTextMode(uint8_t mode) {
+  textMode_ = mode;
+  graphics_ = false;
+}
+
+const uint16_t* Vga::cells() const {
+  uint32_t at = textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR;
+  return reinterpret_cast<const uint16_t*>(memory_.data() + at);
+}
+
+bool Vga::inRetrace() {
+  int64_t now = clock_.now();
+  return now % FRAME_NANOS < RETRACE_NANOS;
+}
+
+uint8_t Vga::in(uint16_t port) {
+  uint8_t value = 0xFF;
+  if (chipset_ && chipset_->in(*this, port, value)) return value;
+  auto indexed = [&](VgaRegisterFile file) {
+    uint8_t i = indexes_[size_t(file)];
+    uint8_t v = files_[size_t(file)][i];
+    if (chipset_) chipset_->readRegister(*this, file, i, v);
+    return v;
+  };
+  switch (port) {
+    case ATTRIBUTE_PORT: return indexes_[size_t(VgaRegisterFile::Attribute)];
+    case ATTRIBUTE_READ: return indexed(VgaRegisterFile::Attribute);
+    case SEQ_INDEX: return indexes_[size_t(VgaRegisterFile::Sequencer)];
+    case SEQ_DATA: return indexed(VgaRegisterFile::Sequencer);
+    case GFX_INDEX: return indexes_[size_t(VgaRegisterFile::Graphics)];
+    case GFX_DATA: return indexed(VgaRegisterFile::Graphics);
+    case CRTC_INDEX:
+    case CRTC_INDEX_MONO: return indexes_[size_t(VgaRegisterFile::Crtc)];
+    case CRTC_DATA:
+    case CRTC_DATA_MONO: return indexed(VgaRegisterFile::Crtc);
+    case MISC_READ: return misc_;
+    case DAC_MASK: return dacMask_;
+    case DAC_READ_INDEX: return dacReading_ ? 0x03 : 0x00;
+    case DAC_WRITE_INDEX: return dacWriteIndex_;
+    case DAC_DATA: {
+      uint8_t v = dac_[dacReadIndex_ * 3u + dacComponent_];
+      if (++dacComponent_ == 3) {
+        dacComponent_ = 0;
+        ++dacReadIndex_;
+      }
+      return v;
+    }
+    case STATUS:
+    case STATUS_MONO: {
+      attributeFlip_ = false;
+      bool retrace = inRetrace();
+      return uint8_t((retrace ? 0x08 : 0x00) | (retrace ? 0x01 : 0x00));
+    }
+    default: return 0xFF;
+  }
+}
+
+void Vga::out(uint16_t port, uint8_t value) {
+  if (chipset_ && chipset_->out(*this, port, value)) return;
+  auto store = [&](VgaRegisterFile file) {
+    uint8_t i = indexes_[size_t(file)];
+    files_[size_t(file)][i] = value;
+    if (chipset_) chipset_->registerWritten(*this, file, i, value);
+  };
+  switch (port) {
+    case ATTRIBUTE_PORT:
+      if (!attributeFlip_)
+        indexes_[size_t(VgaRegisterFile::Attribute)] = value & 0x3F;
+      else
+        store(VgaRegisterFile::Attribute);
+      attributeFlip_ = !attributeFlip_;
+      break;
+    case MISC_WRITE:
+      misc_ = value;
+      if (chipset_) chipset_->miscWritten(*this, value);
+      break;
+    case SEQ_INDEX: indexes_[size_t(VgaRegisterFile::Sequencer)] = value; break;
+    case SEQ_DATA: store(VgaRegisterFile::Sequencer); break;
+    case GFX_INDEX: indexes_[size_t(VgaRegisterFile::Graphics)] = value; break;
+    case GFX_DATA: store(VgaRegisterFile::Graphics); break;
+    case CRTC_INDEX:
+    case CRTC_INDEX_MONO: indexes_[size_t(VgaRegisterFile::Crtc)] = value; break;
+    case CRTC_DATA:
+    case CRTC_DATA_MONO: store(VgaRegisterFile::Crtc); break;
+    case DAC_MASK: dacMask_ = value; break;
+    case DAC_READ_INDEX:
+      dacReadIndex_ = value;
+      dacComponent_ = 0;
+      dacReading_ = true;
+      break;
+    case DAC_WRITE_INDEX:
+      dacWriteIndex_ = value;
+      dacComponent_ = 0;
+      dacReading_ = false;
+      break;
+    case DAC_DATA:
+      dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
+      ++dacWrites_;
+      if (++dacComponent_ == 3) {
+        dacComponent_ = 0;
+        ++dacWriteIndex_;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace machine

@@ -1,0 +1,124 @@
+#pragma once
+// The VGA core: display memory, the 64 KB window at A000, the standard
+// index/data register files, the DAC and the input status register. It knows
+// no Super VGA chip: the installed chip (machine/adapters) adds its registers
+// through a Chipset and moves the window with setWindowOffsets.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "machine/IoBus.h"
+#include "machine/Memory.h"
+#include "machine/Screen.h"
+
+namespace machine {
+
+class Clock;
+class Vga;
+
+enum class VgaRegisterFile { Sequencer, Graphics, Crtc, Attribute };
+
+// The registers and BIOS functions a Super VGA chip adds to the core.
+class Chipset {
+ public:
+  virtual ~Chipset() = default;
+  // Ports the chip answers itself (extension ports, or standard ones it
+  // changes). Return true when handled.
+  virtual bool in(Vga&, uint16_t /*port*/, uint8_t& /*value*/) { return false; }
+  virtual bool out(Vga&, uint16_t /*port*/, uint8_t /*value*/) { return false; }
+  // An indexed register of a standard file: the chip may give its own value
+  // on read, and sees every write after it is stored.
+  virtual bool readRegister(Vga&, VgaRegisterFile, uint8_t /*index*/, uint8_t& /*value*/) { return false; }
+  virtual void registerWritten(Vga&, VgaRegisterFile, uint8_t /*index*/, uint8_t /*value*/) {}
+  virtual void miscWritten(Vga&, uint8_t /*value*/) {}
+};
+
+class Vga : public PortDevice, public Screen {
+ public:
+  static constexpr uint32_t WINDOW_SIZE = 0x10000;
+  static constexpr uint32_t FRAME_BYTES = 640 * 480;
+
+  Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb);
+  ~Vga() override;
+
+  void setChipset(Chipset* chipset) { chipset_ = chipset; }
+
+  // Display memory. Offsets past its end read back FFh and take no writes,
+  // as on a board with less memory than the window covers.
+  uint32_t vramSize() const { return vramSize_; }
+  std::span<uint8_t> vram() { return {vram_, vramSize_}; }
+
+  // Which display-memory offsets the window at A000 shows, for reads and writes.
+  void setWindowOffsets(uint32_t readOffset, uint32_t writeOffset);
+  uint32_t readOffset() const { return readOffset_; }
+  uint32_t writeOffset() const { return writeOffset_; }
+  // The 64 KB the processor writes through the window; always 64 KB valid.
+  uint8_t* writeWindow() { return writeWindow_; }
+  const uint8_t* readWindow() const { return readWindow_; }
+
+  // Processor accesses to A000:0000-FFFF, for code run by the x86 runner.
+  uint8_t windowRead(uint16_t offset) const { return readWindow_[offset]; }
+  void windowWrite(uint16_t offset, uint8_t value) { writeWindow_[offset] = value; }
+
+  // The mode the BIOS set: text (3, or 7 monochrome) or 640x480 with 256 colours.
+  void setGraphics(bool graphics) { graphics_ = graphics; }
+  void setTextMode(uint8_t mode);
+  uint8_t textMode() const { return textMode_; }
+
+  // Raw register files; chips keep their extension registers here too.
+  uint8_t& reg(VgaRegisterFile file, uint8_t index) { return files_[size_t(file)][index]; }
+  uint8_t index(VgaRegisterFile file) const { return indexes_[size_t(file)]; }
+  uint8_t misc() const { return misc_; }
+  void setMisc(uint8_t value) { misc_ = value; }
+
+  // The DAC: 256 entries of 6-bit red, green and blue.
+  std::span<const uint8_t, 768> palette() const { return std::span<const uint8_t, 768>(dac_); }
+  uint64_t dacWrites() const { return dacWrites_; }
+
+  // Vertical retrace: 70 times a second of machine time.
+  bool inRetrace();
+  static constexpr int64_t FRAME_NANOS = 1'000'000'000 / 70;
+  static constexpr int64_t RETRACE_NANOS = 64'000;
+
+  uint8_t in(uint16_t port) override;
+  void out(uint16_t port, uint8_t value) override;
+
+  // Screen
+  bool graphics() const override { return graphics_; }
+  const uint8_t* pixels() const override { return vram_; }
+  const uint8_t* dac() const override { return dac_.data(); }
+  const uint16_t* cells() const override;
+
+ private:
+  void remapWindows();
+
+  Memory& memory_;
+  Clock& clock_;
+  Chipset* chipset_ = nullptr;
+  struct Free {
+    void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(4096)); }
+  };
+  std::unique_ptr<uint8_t, Free> storage_;
+  uint8_t* vram_;
+  uint32_t vramSize_;
+  // Where the window shows memory past the end: FFh to read, a sink for writes.
+  std::unique_ptr<uint8_t[]> openBus_, sink_;
+  uint32_t readOffset_ = 0, writeOffset_ = 0;
+  uint8_t* writeWindow_;
+  const uint8_t* readWindow_;
+
+  bool graphics_ = false;
+  uint8_t textMode_ = 3;
+  std::array<std::array<uint8_t, 256>, 4> files_{};
+  std::array<uint8_t, 4> indexes_{};
+  bool attributeFlip_ = false;
+  uint8_t misc_ = 0x67;
+
+  std::array<uint8_t, 768> dac_{};
+  uint8_t dacWriteIndex_ = 0, dacReadIndex_ = 0, dacComponent_ = 0, dacMask_ = 0xFF;
+  bool dacReading_ = false;
+  uint64_t dacWrites_ = 0;
+};
+
+}  // namespace machine
