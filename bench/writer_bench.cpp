@@ -86,9 +86,7 @@ void BM_LzssCompress(benchmark::State& state) {
   state.counters["zlib9_bytes"] = double(zlibSize(input));
   state.counters["lzss_over_zlib9"] = double(out.size()) / double(zlibSize(input));
 }
-BENCHMARK(BM_LzssCompress)
-    ->ArgsProduct({{CARTOON, DITHERED, NOISE}, {8, 48, 256}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssCompress)->ArgsProduct({{CARTOON, DITHERED, NOISE}, {8, 48, 256}})->Unit(benchmark::kMillisecond);
 
 // zlib level 9 on the same picture, for the speed comparison.
 void BM_ZlibCompress9(benchmark::State& state) {

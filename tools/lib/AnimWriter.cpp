@@ -40,6 +40,8 @@ size_t FrameEncoder::estimate(const PicturePlan& plan) {
 }
 
 PicturePlan FrameEncoder::planPicture(const Picture* from, const Picture& to) {
+  if (from && (from->width != to.width || from->height != to.height || from->pixels.size() != to.pixels.size()))
+    from = nullptr;  // a picture of another size tells nothing about this one
   if (from && *from == to) return {};
   const PlannedChunk black{CHUNK_BLACK, {}};
   if (to.isBlack()) return {black};

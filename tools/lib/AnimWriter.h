@@ -39,8 +39,8 @@ class FrameEncoder {
   explicit FrameEncoder(LzssOptions lzss = {}) : compressor_(lzss), ranking_(LzssOptions{RANKING_CHAIN}) {}
 
   // The chunks that turn what is shown, `from` (null: unknown, as before the
-  // first frame, so everything is written), into `to`. Both pictures must
-  // have the same size, from 1x1 to 640x480.
+  // first frame, so everything is written), into `to`, a picture of 1x1 to
+  // 640x480. A `from` picture of another size counts as unknown.
   std::vector<EncodedChunk> encode(const AnimFrame* from, const AnimFrame& to);
 
   // Only the picture chunks: none when nothing changed, else the smallest of

@@ -1,8 +1,8 @@
-#include "play/decode/AnimFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "play/decode/AnimFormat.h"
 
 using namespace play;
 

@@ -1,7 +1,6 @@
-#include "tools/lib/AnimBuilder.h"
-
 #include <gtest/gtest.h>
 
+#include "tools/lib/AnimBuilder.h"
 #include "tools/lib/AnimReader.h"
 #include "tools/lib/LzssStream.h"
 
@@ -111,29 +110,42 @@ TEST(AnimReader, ReportsFilesOutsideTheFormat) {
     const char* error;
   };
   const Case cases[] = {
-      {"script file", [](AnimBuilder& b) { AnimHeader h = header(1); h.type = TYPE_SCRIPT; b.header(h); },
+      {"script file",
+       [](AnimBuilder& b) {
+         AnimHeader h = header(1);
+         h.type = TYPE_SCRIPT;
+         b.header(h);
+       },
        "at offset 4: not an animation file"},
-      {"missing ring frame", [](AnimBuilder& b) { b.header(header(1)); b.emptyFrame(); },
+      {"missing ring frame",
+       [](AnimBuilder& b) {
+         b.header(header(1));
+         b.emptyFrame();
+       },
        "at offset 144: frame header past the end of the file"},
-      {"plain picture chunk", [](AnimBuilder& b) {
+      {"plain picture chunk",
+       [](AnimBuilder& b) {
          b.header(header(1));
          b.beginFrame();
          b.chunk(CHUNK_BLACK, {});
        },
        "at offset 144: plain chunk of type 13"},
-      {"compressed colour chunk", [](AnimBuilder& b) {
+      {"compressed colour chunk",
+       [](AnimBuilder& b) {
          b.header(header(1));
          b.beginFrame();
          b.chunk(CHUNK_COMPRESSED | CHUNK_COLOUR, std::vector<uint8_t>{1, 0, 0, 2, 1, 2, 3, 4, 5, 6});
        },
        "at offset 144: compressed colour chunk"},
-      {"copy body too short", [](AnimBuilder& b) {
+      {"copy body too short",
+       [](AnimBuilder& b) {
          b.header(header(1));
          b.beginFrame();
          b.chunk(CHUNK_COMPRESSED | CHUNK_COPY, std::vector<uint8_t>(7, 1));
        },
        "at offset 150: body ends early"},
-      {"copy body too long", [](AnimBuilder& b) {
+      {"copy body too long",
+       [](AnimBuilder& b) {
          b.header(header(1));
          b.beginFrame();
          b.chunk(CHUNK_COMPRESSED | CHUNK_COPY, std::vector<uint8_t>(9, 1));

@@ -1,8 +1,7 @@
-#include "tools/lib/AnimWriter.h"
-
 #include <gtest/gtest.h>
 
 #include "tools/lib/AnimReader.h"
+#include "tools/lib/AnimWriter.h"
 #include "tools/lib/SamplePictures.h"
 
 using namespace tools;
@@ -119,11 +118,11 @@ std::string kindsOf(const PicturePlan& plan) {
   std::string kinds;
   for (const PlannedChunk& p : plan) {
     if (!kinds.empty()) kinds += " ";
-    kinds += p.type == CHUNK_BLACK ? "black"
-             : p.type == CHUNK_COPY ? "copy"
-             : p.type == CHUNK_BYTE_RUN ? "byte run"
+    kinds += p.type == CHUNK_BLACK                                        ? "black"
+             : p.type == CHUNK_COPY                                       ? "copy"
+             : p.type == CHUNK_BYTE_RUN                                   ? "byte run"
              : (p.type == CHUNK_LINE_DELTA || p.type == CHUNK_WORD_DELTA) ? "delta"
-                                                                             : "?";
+                                                                          : "?";
   }
   return kinds;
 }
@@ -147,6 +146,7 @@ TEST(FrameEncoder, PlansTheSmallestEncodingForTheChange) {
       {"sprite on an unknown screen: clear it, then draw", nullptr, sprite, "black delta"},
       {"one pixel", &sprite, moved, "delta"},
       {"flat colour on an unknown screen", nullptr, flat, "byte run"},
+      {"a shown picture of another size counts as unknown", &sprite, flat, "byte run"},
   };
   FrameEncoder encoder;
   for (const Case& c : cases) EXPECT_EQ(kindsOf(encoder.planPicture(c.from, c.to)), c.kinds) << c.name;

@@ -1,8 +1,7 @@
-#include "tools/lib/ColourEncoder.h"
-
 #include <gtest/gtest.h>
 
 #include "tools/lib/BodyDecoders.h"
+#include "tools/lib/ColourEncoder.h"
 #include "tools/lib/SamplePictures.h"
 
 using namespace tools;

@@ -41,7 +41,10 @@ TEST(LzssStream, DecodesTheFormsOfItems) {
       {"end item first, later flag bits ignored", {0xFE, 0x00, 0x00, 0x41, 0x42}, {}, 3},
       {"distance 1 length 18 after 0x2A", {0x01, 0x2A, 0x01, 0x0F, 0x00, 0x00}, repeated(0x2A, 19), 6},
       {"b0 = 0, b1 = 0x10", far, farOut, far.size()},
-      {"overlapping copy repeats a pair", {0x03, 'a', 'b', 0x02, 0x02, 0x00, 0x00}, {'a', 'b', 'a', 'b', 'a', 'b', 'a'}, 7},
+      {"overlapping copy repeats a pair",
+       {0x03, 'a', 'b', 0x02, 0x02, 0x00, 0x00},
+       {'a', 'b', 'a', 'b', 'a', 'b', 'a'},
+       7},
   };
   for (const Case& c : cases) {
     LzssExpansion e = lzssExpand(c.stream);

@@ -1,8 +1,7 @@
-#include "tools/lib/PictureEncoders.h"
-
 #include <gtest/gtest.h>
 
 #include "tools/lib/BodyDecoders.h"
+#include "tools/lib/PictureEncoders.h"
 #include "tools/lib/SamplePictures.h"
 
 using namespace tools;
@@ -83,15 +82,51 @@ TEST(DeltaEncoders, OnlyChangedLinesAreDescribed) {
   auto lines = encodeLineDelta(&base, next);
   ASSERT_EQ(lines.size(), 1u);
   // first_line 10, line_count 4, then each line: 1 packet (skip 6, literal 3) or none.
-  Body expected{10, 0, 4, 0, 1, 6, 3, next.at(6, 10), next.at(7, 10), next.at(8, 10), 0, 0,
-                1,  6, 3, next.at(6, 13), next.at(7, 13), next.at(8, 13)};
+  Body expected{10,
+                0,
+                4,
+                0,
+                1,
+                6,
+                3,
+                next.at(6, 10),
+                next.at(7, 10),
+                next.at(8, 10),
+                0,
+                0,
+                1,
+                6,
+                3,
+                next.at(6, 13),
+                next.at(7, 13),
+                next.at(8, 13)};
   EXPECT_EQ(lines[0], expected);
 
   auto words = encodeWordDelta(&base, next);
   ASSERT_TRUE(words && words->size() == 1);
   // line_count 2; skip 10 lines (-10), 1 packet: skip 6, 2 words; skip 2 lines; the same.
-  Body expectedWords{2, 0, 0xF6, 0xFF, 1, 0, 6, 2, next.at(6, 10), next.at(7, 10), next.at(8, 10), next.at(9, 10),
-                     0xFE, 0xFF, 1, 0, 6, 2, next.at(6, 13), next.at(7, 13), next.at(8, 13), next.at(9, 13)};
+  Body expectedWords{2,
+                     0,
+                     0xF6,
+                     0xFF,
+                     1,
+                     0,
+                     6,
+                     2,
+                     next.at(6, 10),
+                     next.at(7, 10),
+                     next.at(8, 10),
+                     next.at(9, 10),
+                     0xFE,
+                     0xFF,
+                     1,
+                     0,
+                     6,
+                     2,
+                     next.at(6, 13),
+                     next.at(7, 13),
+                     next.at(8, 13),
+                     next.at(9, 13)};
   EXPECT_EQ((*words)[0], expectedWords);
 
   EXPECT_TRUE(encodeLineDelta(&base, base).empty());
@@ -107,7 +142,8 @@ TEST(DeltaEncoders, RoundTripRandomSmallPictures) {
       for (int density = 0; density < 4; ++density, ++seed) {
         const Picture base = noisePicture(w, h, seed);
         Picture mask = noisePicture(w, h, seed * 31);
-        Picture next = changedAt(base, [&](unsigned x, unsigned y) { return mask.at(x, y) % 4 < unsigned(density + 1); });
+        Picture next =
+            changedAt(base, [&](unsigned x, unsigned y) { return mask.at(x, y) % 4 < unsigned(density + 1); });
         // Few colours, so that runs and fills occur.
         for (unsigned i = 0; i < next.pixels.size(); ++i)
           if (next.pixels[i] != base.pixels[i]) next.pixels[i] = uint8_t(next.pixels[i] % 3);
