@@ -103,6 +103,34 @@ TEST(AnimBuilder, PadsToPlaceARecordAtAChosenOffset) {
   EXPECT_EQ(r.records[0].chunks[0].offset, 30714u);
 }
 
+TEST(AnimBuilder, FillerChunksTakeExactlyTheBytesAsked) {
+  AnimBuilder b;
+  b.header(header(1));
+  b.beginFrame();
+  EXPECT_FALSE(b.fillerChunk(8));
+  EXPECT_FALSE(b.fillerChunk(AnimBuilder::MAX_FILLER + 1));
+  size_t expectedEnd = b.size();
+  std::vector<size_t> sizes;
+  for (size_t n = 9; n <= 60; ++n) sizes.push_back(n);
+  sizes.push_back(30000);
+  sizes.push_back(AnimBuilder::MAX_FILLER);
+  for (size_t n : sizes) {
+    ASSERT_TRUE(b.fillerChunk(n)) << n;
+    expectedEnd += n;
+    ASSERT_EQ(b.size(), expectedEnd) << n;
+  }
+  b.endFrame();
+  b.emptyFrame();
+  AnimReading r = readAnimation(b.finish(), AnimFrame{Picture(4, 2, 9), {}});
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.records[0].chunks.size(), sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(r.records[0].chunks[i].storedSize + CHUNK_HEADER_SIZE, sizes[i]);
+    EXPECT_EQ(r.records[0].chunks[i].chunk_type, CHUNK_COMPRESSED | 11);
+  }
+  EXPECT_EQ(r.shown[0].picture, Picture(4, 2, 9));  // ignored
+}
+
 TEST(AnimReader, ReportsFilesOutsideTheFormat) {
   struct Case {
     const char* name;
