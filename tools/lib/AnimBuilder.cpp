@@ -56,8 +56,9 @@ bool AnimBuilder::fillerChunk(size_t bytes, uint16_t chunkType) {
   const size_t stored = bytes - CHUNK_HEADER_SIZE;
   // m items and the end item take m + 2 bytes plus a flag byte per eight;
   // each item that is a reference rather than a literal adds one more byte,
-  // and every item but the first may be one. Some m always fits.
-  for (size_t items = 0;; ++items) {
+  // and every item but the first may be one. Some m always fits; the largest
+  // needs the fewest references and so expands the least.
+  for (size_t items = stored;; --items) {
     const size_t least = items + 2 + (items + 8) / 8;
     const size_t most = least + (items > 0 ? items - 1 : 0);
     if (stored < least || stored > most) continue;
