@@ -1,6 +1,6 @@
 #include "play/core/CpuRoutines.h"
 
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
 
 namespace play {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "play/decode/DecodeState.h"
+#include "play/decode/PaletteState.h"
 #include "play/store/StoreState.h"
 
 namespace play {
@@ -19,6 +20,10 @@ struct PlayerState {
   uint8_t DisplayReady;
   uint8_t LoopPointSaved;
   uint32_t FrameDelay;
+  uint32_t StartDelay;  // the file's (or -s) delay; key "0" returns to it
+  uint32_t FrameStartTime;
+  uint16_t LoopPointBlock;  // WindowBlock - 1 and WindowPos at the start of the second frame
+  uint16_t LoopPointPos;
   uint16_t WindowBlock;
   uint16_t WindowPos;
   uint16_t CentreOffsetX;
@@ -47,6 +52,7 @@ struct PlayerState {
 
   StoreState store;
   DecodeState decode;
+  PaletteState palette;
 };
 
 }  // namespace play

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 
 namespace play {
 

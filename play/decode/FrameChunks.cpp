@@ -2,7 +2,7 @@
 
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
 #include "play/decode/ScreenDecoders.h"
 

@@ -20,7 +20,7 @@ void ShadeAndUploadAll(Player& p) {
 }  // namespace
 
 void ShadeColour(const Player& p, uint8_t entry, uint8_t rgb[3]) {
-  const DecodeState& d = p.state.decode;
+  const PaletteState& d = p.state.palette;
   unsigned v[3];
   for (int c = 0; c < 3; ++c) {
     uint32_t product = uint32_t(d.PaletteMaster[entry][c] & 0xFF) * d.Luminance;
@@ -37,7 +37,7 @@ void ShadeColour(const Player& p, uint8_t entry, uint8_t rgb[3]) {
 uint32_t DecodeColour(Player& p, std::span<const uint8_t> body) {
   BodyReader in(body);
   if (!in.has(2)) return in.consumed();
-  DecodeState& d = p.state.decode;
+  PaletteState& d = p.state.palette;
   DacBuffer dac(p);
   uint32_t packets = in.u16();
   uint32_t index = 0;
@@ -70,12 +70,12 @@ uint32_t DecodeColour(Player& p, std::span<const uint8_t> body) {
 }
 
 void ResetPalette(Player& p) {
-  p.state.decode.Luminance = LUMINANCE_NORMAL;
+  p.state.palette.Luminance = LUMINANCE_NORMAL;
   ShadeAndUploadAll(p);
 }
 
 bool DimPalette(Player& p) {
-  uint16_t& luminance = p.state.decode.Luminance;
+  uint16_t& luminance = p.state.palette.Luminance;
   if (luminance <= LUMINANCE_FLOOR) return false;
   luminance = uint16_t(luminance - LUMINANCE_STEP);
   ShadeAndUploadAll(p);
@@ -83,7 +83,7 @@ bool DimPalette(Player& p) {
 }
 
 void BrightenPalette(Player& p) {
-  uint16_t& luminance = p.state.decode.Luminance;
+  uint16_t& luminance = p.state.palette.Luminance;
   if (luminance >= LUMINANCE_CEILING) return;
   luminance = uint16_t(luminance + LUMINANCE_STEP);
   ShadeAndUploadAll(p);
@@ -92,9 +92,9 @@ void BrightenPalette(Player& p) {
 void FadeOut(Player& p) {
   while (DimPalette(p)) WaitRetrace(p, 1);
   // One step below the floor the keys reach; the next upload is at normal brightness.
-  p.state.decode.Luminance = 0;
+  p.state.palette.Luminance = 0;
   BrightenPalette(p);
-  p.state.decode.Luminance = LUMINANCE_NORMAL;
+  p.state.palette.Luminance = LUMINANCE_NORMAL;
 }
 
 }  // namespace play

@@ -51,6 +51,34 @@ void AnimBuilder::storedChunk(uint16_t chunkType, std::span<const uint8_t> store
   ++chunksInFrame_;
 }
 
+bool AnimBuilder::fillerChunk(size_t bytes, uint16_t chunkType) {
+  if (bytes < CHUNK_HEADER_SIZE + 3 || bytes > MAX_FILLER) return false;
+  const size_t stored = bytes - CHUNK_HEADER_SIZE;
+  // m items and the end item take m + 2 bytes plus a flag byte per eight;
+  // each item that is a reference rather than a literal adds one more byte,
+  // and every item but the first may be one. Some m always fits; the largest
+  // needs the fewest references and so expands the least.
+  for (size_t items = stored;; --items) {
+    const size_t least = items + 2 + (items + 8) / 8;
+    const size_t most = least + (items > 0 ? items - 1 : 0);
+    if (stored < least || stored > most) continue;
+    size_t references = stored - least;
+    scratch_.clear();
+    LzssStreamWriter w(scratch_);
+    for (size_t k = 0; k < items; ++k) {
+      if (k > 0 && references > 0) {
+        w.reference(1, LZSS_MIN_LENGTH);
+        --references;
+      } else {
+        w.literal(uint8_t(k));
+      }
+    }
+    w.end();
+    storedChunk(chunkType, scratch_);
+    return true;
+  }
+}
+
 std::vector<uint8_t> AnimBuilder::finish() {
   endFrame();
   if (headerAtStart_) storeLe32(out_, 0, uint32_t(out_.size()));

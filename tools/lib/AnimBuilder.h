@@ -14,6 +14,7 @@
 #include "play/decode/AnimFormat.h"
 #include "tools/lib/Bytes.h"
 #include "tools/lib/LzssCompressor.h"
+#include "tools/lib/LzssStream.h"
 
 namespace tools {
 
@@ -43,6 +44,15 @@ class AnimBuilder {
   void chunk(uint16_t chunkType, std::span<const uint8_t> body);
   // A chunk whose stored body is exactly `stored` (a hand-made stream, say).
   void storedChunk(uint16_t chunkType, std::span<const uint8_t> stored);
+
+  // A compressed chunk of a type no decoder handles (11 unless told) that
+  // takes exactly `bytes` bytes, header included, to move what follows to a
+  // chosen offset inside a frame record. Refuses (false, nothing written)
+  // fewer than 9 bytes, the size of the shortest such chunk, and more than
+  // MAX_FILLER, past which the body would expand beyond EXPAND_LIMIT.
+  bool fillerChunk(size_t bytes, uint16_t chunkType = play::CHUNK_COMPRESSED | FILLER_TYPE);
+  static constexpr uint16_t FILLER_TYPE = 11;
+  static constexpr size_t MAX_FILLER = 200000;
 
   size_t size() const { return out_.size(); }
   std::span<const uint8_t> data() const { return out_; }

@@ -47,7 +47,8 @@ class Reading {
   }
 
   bool readRecord(size_t& pos, AnimFrame& shown) {
-    if (pos > file_.size() || file_.size() - pos < FRAME_HEADER_SIZE) return fail(pos, "frame header past the end of the file");
+    if (pos > file_.size() || file_.size() - pos < FRAME_HEADER_SIZE)
+      return fail(pos, "frame header past the end of the file");
     RecordInfo record{pos, parseFrameHeader(file_.subspan(pos)), {}};
     pos += FRAME_HEADER_SIZE;
     if (record.header.hasChunks())

@@ -12,16 +12,6 @@ using namespace play;
 
 namespace {
 
-size_t storedSize(const std::vector<EncodedChunk>& chunks) {
-  size_t total = 0;
-  for (const EncodedChunk& c : chunks) total += CHUNK_HEADER_SIZE + c.stored.size();
-  return total;
-}
-
-void keepSmaller(std::optional<std::vector<EncodedChunk>>& best, std::vector<EncodedChunk> candidate) {
-  if (!best || storedSize(candidate) < storedSize(*best)) best = std::move(candidate);
-}
-
 std::string checkFrames(std::span<const AnimFrame> frames) {
   if (frames.empty()) return "no frames to write";
   if (frames.size() > 0xFFFF) return "more than 65535 frames";
@@ -39,39 +29,59 @@ std::string checkFrames(std::span<const AnimFrame> frames) {
 
 }  // namespace
 
-std::vector<EncodedChunk> FrameEncoder::compressAll(uint16_t type, const std::vector<Body>& bodies) {
-  std::vector<EncodedChunk> chunks;
-  for (const Body& body : bodies) {
-    EncodedChunk c{uint16_t(CHUNK_COMPRESSED | type), {}};
-    compressor_.compress(body, c.stored);
-    chunks.push_back(std::move(c));
+size_t FrameEncoder::estimate(const PicturePlan& plan) {
+  size_t total = 0;
+  for (const PlannedChunk& c : plan) {
+    scratch_.clear();
+    ranking_.compress(c.body, scratch_);
+    total += CHUNK_HEADER_SIZE + scratch_.size();
   }
-  return chunks;
+  return total;
 }
 
-std::vector<EncodedChunk> FrameEncoder::encodePicture(const Picture* from, const Picture& to) {
+PicturePlan FrameEncoder::planPicture(const Picture* from, const Picture& to) {
+  if (from && (from->width != to.width || from->height != to.height || from->pixels.size() != to.pixels.size()))
+    from = nullptr;  // a picture of another size tells nothing about this one
   if (from && *from == to) return {};
-  std::optional<std::vector<EncodedChunk>> best;
-  const std::vector<EncodedChunk> black = compressAll(CHUNK_BLACK, {Body{}});
-  if (to.isBlack()) return black;
+  const PlannedChunk black{CHUNK_BLACK, {}};
+  if (to.isBlack()) return {black};
 
-  if (to.pixels.size() <= EXPAND_LIMIT) keepSmaller(best, compressAll(CHUNK_COPY, {encodeCopy(to)}));
-  if (Body run = encodeByteRun(to); run.size() <= EXPAND_LIMIT) keepSmaller(best, compressAll(CHUNK_BYTE_RUN, {run}));
+  std::optional<PicturePlan> best;
+  size_t bestSize = 0;
+  auto consider = [&](PicturePlan plan) {
+    const size_t size = estimate(plan);
+    if (!best || size < bestSize) {
+      best = std::move(plan);
+      bestSize = size;
+    }
+  };
+  if (to.pixels.size() <= EXPAND_LIMIT) consider({{CHUNK_COPY, encodeCopy(to)}});
+  if (Body run = encodeByteRun(to); run.size() <= EXPAND_LIMIT) consider({{CHUNK_BYTE_RUN, std::move(run)}});
 
   // Deltas from what is shown, and from a black rectangle after a black chunk.
   const Picture blank(to.width, to.height, 0);
-  std::vector<std::pair<const Picture*, std::vector<EncodedChunk>>> bases{{from, {}}};
-  if (!from || !from->isBlack()) bases.push_back({&blank, black});
-  for (const auto& entry : bases) {
-    const Picture* base = entry.first;
-    auto withPrefix = [&entry](std::vector<EncodedChunk> chunks) {
-      chunks.insert(chunks.begin(), entry.second.begin(), entry.second.end());
-      return chunks;
+  auto considerDeltas = [&](const Picture* base, const PicturePlan& prefix) {
+    auto plan = [&](uint16_t type, std::vector<Body> bodies) {
+      PicturePlan p = prefix;
+      for (Body& b : bodies) p.push_back({type, std::move(b)});
+      return p;
     };
-    keepSmaller(best, withPrefix(compressAll(CHUNK_LINE_DELTA, encodeLineDelta(base, to))));
-    if (auto words = encodeWordDelta(base, to)) keepSmaller(best, withPrefix(compressAll(CHUNK_WORD_DELTA, *words)));
-  }
+    consider(plan(CHUNK_LINE_DELTA, encodeLineDelta(base, to)));
+    if (auto words = encodeWordDelta(base, to)) consider(plan(CHUNK_WORD_DELTA, std::move(*words)));
+  };
+  considerDeltas(from, {});
+  if (!from || !from->isBlack()) considerDeltas(&blank, {black});
   return std::move(*best);
+}
+
+std::vector<EncodedChunk> FrameEncoder::encodePicture(const Picture* from, const Picture& to) {
+  std::vector<EncodedChunk> chunks;
+  for (const PlannedChunk& c : planPicture(from, to)) {
+    EncodedChunk e{uint16_t(CHUNK_COMPRESSED | c.type), {}};
+    compressor_.compress(c.body, e.stored);
+    chunks.push_back(std::move(e));
+  }
+  return chunks;
 }
 
 std::vector<EncodedChunk> FrameEncoder::encode(const AnimFrame* from, const AnimFrame& to) {

@@ -23,23 +23,40 @@ struct EncodedChunk {
   Body stored;              // the stored body (a compressed stream, or a plain colour body)
 };
 
+// A picture chunk before compression: its type (without CHUNK_COMPRESSED)
+// and its expanded body.
+struct PlannedChunk {
+  uint16_t type = 0;
+  Body body;
+};
+using PicturePlan = std::vector<PlannedChunk>;
+
 // Picks the chunks of one frame record.
 class FrameEncoder {
  public:
-  explicit FrameEncoder(LzssOptions lzss = {}) : compressor_(lzss) {}
+  // The candidates are ranked by their size under a quick setting of the
+  // compressor; the one chosen is compressed with `lzss`.
+  explicit FrameEncoder(LzssOptions lzss = {}) : compressor_(lzss), ranking_(LzssOptions{RANKING_CHAIN}) {}
 
   // The chunks that turn what is shown, `from` (null: unknown, as before the
-  // first frame, so everything is written), into `to`. Both pictures must
-  // have the same size, from 1x1 to 640x480.
+  // first frame, so everything is written), into `to`, a picture of 1x1 to
+  // 640x480. A `from` picture of another size counts as unknown.
   std::vector<EncodedChunk> encode(const AnimFrame* from, const AnimFrame& to);
 
-  // Only the picture chunks, smallest first choice among the encodings.
+  // Only the picture chunks: none when nothing changed, else the smallest of
+  // black; copy and byte run where their bodies fit; line delta and word delta
+  // (in bands where needed) from `from` and, after a black chunk, from black.
+  PicturePlan planPicture(const Picture* from, const Picture& to);
   std::vector<EncodedChunk> encodePicture(const Picture* from, const Picture& to);
 
  private:
-  std::vector<EncodedChunk> compressAll(uint16_t type, const std::vector<Body>& bodies);
+  static constexpr unsigned RANKING_CHAIN = 4;
+
+  size_t estimate(const PicturePlan& plan);
 
   LzssCompressor compressor_;
+  LzssCompressor ranking_;
+  Body scratch_;
 };
 
 struct WriterOptions {

@@ -179,25 +179,16 @@ BodyRead decodePictureBody(uint16_t type, std::span<const uint8_t> body, Picture
     if (type == CHUNK_BLACK || type == CHUNK_COPY || type == CHUNK_BYTE_RUN) in.fail("empty rectangle");
   }
   switch (type) {
-    case CHUNK_BLACK:
-      std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
-      break;
+    case CHUNK_BLACK: std::fill(picture.pixels.begin(), picture.pixels.end(), 0); break;
     case CHUNK_COPY: {
       std::span<const uint8_t> pixels = in.bytes(picture.pixels.size());
       if (!in.failed()) std::copy(pixels.begin(), pixels.end(), picture.pixels.begin());
       break;
     }
-    case CHUNK_BYTE_RUN:
-      decodeByteRun(in, picture);
-      break;
-    case CHUNK_LINE_DELTA:
-      decodeLineDelta(in, picture);
-      break;
-    case CHUNK_WORD_DELTA:
-      decodeWordDelta(in, picture);
-      break;
-    default:
-      in.fail("not a picture chunk type");
+    case CHUNK_BYTE_RUN: decodeByteRun(in, picture); break;
+    case CHUNK_LINE_DELTA: decodeLineDelta(in, picture); break;
+    case CHUNK_WORD_DELTA: decodeWordDelta(in, picture); break;
+    default: in.fail("not a picture chunk type");
   }
   return in.result();
 }

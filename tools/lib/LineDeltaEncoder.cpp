@@ -46,7 +46,7 @@ Body encodeLine(std::span<const uint8_t> was, std::span<const uint8_t> now, bool
     }
     // A skip holds at most 255 pixels: a longer gap is crossed by rewriting
     // one unchanged pixel after each 255.
-    while (x - column > MAX_SKIP) {
+    while (x > column + MAX_SKIP) {
       appendByte(packets, uint8_t(MAX_SKIP));
       appendByte(packets, 1);
       appendByte(packets, now[column + MAX_SKIP]);

@@ -18,7 +18,8 @@ void LzssStreamWriter::literal(uint8_t byte) {
 }
 
 bool LzssStreamWriter::reference(size_t distance, size_t length) {
-  if (distance < 1 || distance > LZSS_MAX_DISTANCE || length < LZSS_MIN_LENGTH || length > LZSS_MAX_LENGTH) return false;
+  if (distance < 1 || distance > LZSS_MAX_DISTANCE || length < LZSS_MIN_LENGTH || length > LZSS_MAX_LENGTH)
+    return false;
   LzssPair p = lzssReference(distance, length);
   pair(p.b0, p.b1);
   return true;

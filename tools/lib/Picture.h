@@ -20,7 +20,9 @@ struct Rgb {
 
 using Palette = std::array<Rgb, play::PALETTE_ENTRIES>;
 
-// width x height pixels, one palette index each, row 0 first.
+// width x height pixels, one palette index each, row 0 first. Whatever takes
+// a Picture relies on `pixels` holding exactly width x height bytes;
+// writeAnimation() checks that and refuses other pictures with a message.
 struct Picture {
   uint16_t width = 0;
   uint16_t height = 0;

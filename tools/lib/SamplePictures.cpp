@@ -66,8 +66,12 @@ std::vector<AnimFrame> cartoonFrames(uint16_t width, uint16_t height, unsigned c
   Random rng(seed);
   std::vector<Shape> shapes(6);
   for (Shape& s : shapes)
-    s = {rng.range(0, width - 1), rng.range(0, height - 1), rng.range(-6, 6), rng.range(-4, 4),
-         rng.range(6, std::max(7, width / 8)), uint8_t(rng.range(2, 15) * 16 + rng.range(8, 14)),
+    s = {rng.range(0, width - 1),
+         rng.range(0, height - 1),
+         rng.range(-6, 6),
+         rng.range(-4, 4),
+         rng.range(6, std::max(7, width / 8)),
+         uint8_t(rng.range(2, 15) * 16 + rng.range(8, 14)),
          rng.next() % 2 == 0};
   const Palette palette = rampPalette(0.0);
   std::vector<AnimFrame> frames;
@@ -83,7 +87,8 @@ std::vector<AnimFrame> cartoonFrames(uint16_t width, uint16_t height, unsigned c
       for (int y = cy - s.radius - 1; y <= cy + s.radius + 1; ++y)
         for (int x = cx - s.radius - 1; x <= cx + s.radius + 1; ++x) {
           if (x < 0 || y < 0 || x >= width || y >= height) continue;
-          const int d = s.round ? int(std::lround(std::hypot(x - cx, y - cy))) : std::max(std::abs(x - cx), std::abs(y - cy));
+          const int d =
+              s.round ? int(std::lround(std::hypot(x - cx, y - cy))) : std::max(std::abs(x - cx), std::abs(y - cy));
           if (d <= s.radius) p.at(x, y) = d >= s.radius - 1 ? 1 : s.colour;  // a dark outline
         }
     }
@@ -104,7 +109,7 @@ std::vector<AnimFrame> ditheredFrames(uint16_t width, uint16_t height, unsigned 
       for (unsigned x = 0; x < width; ++x) {
         const double t = f * 0.15;
         const double v = 0.5 + 0.25 * std::sin(x * fx + t) + 0.25 * std::cos(y * fy - t * 0.7);  // 0..1
-        const double level = v * 15.0 * 16.0 + BAYER[y % 4][x % 4] - 7.5;               // in 16ths of a shade
+        const double level = v * 15.0 * 16.0 + BAYER[y % 4][x % 4] - 7.5;                        // in 16ths of a shade
         const int shade = std::clamp(int(level / 16.0), 0, 15);
         const int ramp = int((x * 3 + y * 2) / std::max(1, (width + height) / 2)) % 16;
         frame.picture.at(x, y) = uint8_t(ramp * 16 + shade);

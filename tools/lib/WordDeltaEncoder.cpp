@@ -24,7 +24,7 @@ std::optional<std::vector<size_t>> placeWords(std::span<const uint8_t> was, std:
     if (x < column || (known && was[x] == now[x])) continue;
     // A skip holds at most 255 pixels: a longer gap is crossed by rewriting
     // one word after each 255.
-    while (x - column > MAX_SKIP) {
+    while (x > column + MAX_SKIP) {
       starts.push_back(column + MAX_SKIP);
       column += MAX_SKIP + 2;
     }

@@ -2,7 +2,7 @@
 
 #include "play/core/Cpu.h"
 #include "play/core/CpuRoutines.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
 #include "tests/unit/decode/DecodeFixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "play/decode/FrameChunks.h"
 #include "play/store/BlockStore.h"
 #include "tools/lib/AnimBuilder.h"
@@ -80,7 +80,7 @@ DecodeFixture::DecodeFixture()
   std::memset(&state, 0, sizeof state);
   state.LoopCount = 1;
   state.CurrentBank = 0xFF;
-  play::InitDecodeState(state.decode);
+  play::InitPaletteState(state.palette);
   state.CpuClass = 0x0386;
   state.CpuRow = 3;
   machine.io.map(DAC_WRITE_INDEX, DAC_DATA, &spy_);

@@ -4,7 +4,7 @@
 
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "tests/unit/decode/DecodeFixture.h"
 #include "tools/lib/LzssCompressor.h"
 #include "tools/lib/LzssStream.h"

@@ -2,7 +2,7 @@
 
 #include "play/core/Errors.h"
 #include "play/decode/AnimFormat.h"
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 #include "play/decode/FrameChunks.h"
 #include "play/store/BlockStore.h"
 #include "tests/unit/decode/DecodeFixture.h"

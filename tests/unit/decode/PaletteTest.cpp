@@ -13,7 +13,7 @@ namespace {
 class PaletteTest : public DecodeFixture {
  protected:
   void setMaster(uint8_t entry, uint16_t r, uint16_t g, uint16_t b) {
-    auto& m = state.decode.PaletteMaster[entry];
+    auto& m = state.palette.PaletteMaster[entry];
     m[0] = r, m[1] = g, m[2] = b;
   }
   std::array<uint8_t, 3> shade(uint8_t entry) {
@@ -46,9 +46,9 @@ TEST_F(PaletteTest, ShadingByBrightnessAndColourModes) {
   };
   for (const Case& c : cases) {
     setMaster(9, c.master[0], c.master[1], c.master[2]);
-    state.decode.Luminance = c.luminance;
-    state.decode.GreyMode = c.grey;
-    state.decode.GreySubtract = c.subtract;
+    state.palette.Luminance = c.luminance;
+    state.palette.GreyMode = c.grey;
+    state.palette.GreySubtract = c.subtract;
     EXPECT_EQ(shade(9), c.shown) << int(c.master[0]) << " at " << c.luminance;
   }
 }
@@ -64,12 +64,12 @@ TEST_F(PaletteTest, DimmingAndBrighteningStopAtTheFloorAndCeiling) {
                {0x300, true, 0x300, false}, {0x100, true, 0x110, true}};
   for (const Case& c : cases) {
     uploads().clear();
-    state.decode.Luminance = c.from;
+    state.palette.Luminance = c.from;
     if (c.brighten)
       BrightenPalette(player);
     else
       EXPECT_EQ(DimPalette(player), c.uploads);
-    EXPECT_EQ(state.decode.Luminance, c.to);
+    EXPECT_EQ(state.palette.Luminance, c.to);
     ASSERT_EQ(uploads().size(), c.uploads ? 1u : 0u) << c.from;
     if (c.uploads) {
       EXPECT_EQ(uploads()[0].start, 0);
@@ -82,9 +82,9 @@ TEST_F(PaletteTest, DimmingAndBrighteningStopAtTheFloorAndCeiling) {
 TEST_F(PaletteTest, ToggledModeIsShownAtNormalBrightness) {
   setMaster(4, 255, 128, 1);
   BrightenPalette(player);  // PgUp
-  state.decode.GreyMode = MODE_ON;  // End
+  state.palette.GreyMode = MODE_ON;  // End
   ResetPalette(player);
-  EXPECT_EQ(state.decode.Luminance, 0x100);
+  EXPECT_EQ(state.palette.Luminance, 0x100);
   EXPECT_EQ(dac(4), (Triple{31, 31, 31}));
 }
 
@@ -100,8 +100,8 @@ TEST_F(PaletteTest, ColourChunkSetsAndUploadsPacketByPacket) {
   EXPECT_EQ(uploads()[0].data.size(), 48u);
   EXPECT_EQ(uploads()[1].start, 32);
   EXPECT_EQ(uploads()[1].data.size(), 24u);
-  EXPECT_EQ(state.decode.PaletteMaster[15][0], 240);
-  EXPECT_EQ(state.decode.PaletteMaster[39][1], 224);
+  EXPECT_EQ(state.palette.PaletteMaster[15][0], 240);
+  EXPECT_EQ(state.palette.PaletteMaster[39][1], 224);
   EXPECT_EQ(dac(39), (Triple{2, 56, 1}));
   EXPECT_EQ(dac(20), (Triple{0, 0, 0}));
 }
@@ -135,10 +135,10 @@ TEST_F(PaletteTest, ColourBodiesOutsideTheFormat) {
   ASSERT_EQ(uploads().size(), 1u);
   EXPECT_EQ(uploads()[0].start, 250);
   EXPECT_EQ(uploads()[0].data.size(), 18u);
-  EXPECT_EQ(state.decode.PaletteMaster[255][2], 68);
+  EXPECT_EQ(state.palette.PaletteMaster[255][2], 68);
 
   // No packets: the count word alone, whatever an earlier packet left pending.
-  state.decode.PadPending = MODE_ON;
+  state.palette.PadPending = MODE_ON;
   EXPECT_EQ(DecodeColour(player, Body{0, 0, 7, 7}), 2u);
 
   // Cut short: the whole entries there are set and uploaded.
@@ -160,13 +160,13 @@ TEST_F(PaletteTest, FadeOutDimsOneStepPerRetraceThenShowsOneStepBelowTheFloor) {
   for (const Case& c : cases) {
     uploads().clear();
     spy().retraceStarts = 0;
-    state.decode.Luminance = c.from;
+    state.palette.Luminance = c.from;
     FadeOut(player);
     EXPECT_EQ(spy().retraceStarts, int(c.waits)) << c.from;
     ASSERT_EQ(uploads().size(), c.waits + 1);
     for (size_t i = 1; i < uploads().size(); ++i) EXPECT_TRUE(uploads()[i].atRetraceStart) << i;
     EXPECT_EQ(dac(2), (Triple{3, 3, 3}));
-    EXPECT_EQ(state.decode.Luminance, 0x100);
+    EXPECT_EQ(state.palette.Luminance, 0x100);
   }
   // The next upload shows normal brightness.
   std::vector<tools::Rgb> one{{255, 255, 255}};

@@ -1,4 +1,4 @@
-#include "play/decode/FileWindow.h"
+#include "play/decode/Window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "play/core/Player.h"
+#include "play/decode/FrameChunks.h"  // the readers of the window's records
 
 namespace play {
 
