@@ -5,12 +5,9 @@
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Window.h"
 #include "play/decode/FrameChunks.h"
+#include "play/core/Errors.h"
 #include "play/store/BlockStore.h"
 #include "tools/lib/AnimBuilder.h"
-
-namespace play {
-extern std::vector<uint8_t>* g_tempFile;  // TEMP until the store lands
-}
 
 namespace decode_test {
 
@@ -85,9 +82,10 @@ DecodeFixture::DecodeFixture()
   state.CpuRow = 3;
   machine.io.map(DAC_WRITE_INDEX, DAC_DATA, &spy_);
   machine.io.map(INPUT_STATUS, INPUT_STATUS, &spy_);
+  EXPECT_TRUE(play::InitBlockStore(player));
 }
 
-DecodeFixture::~DecodeFixture() { play::g_tempFile = nullptr; }
+DecodeFixture::~DecodeFixture() = default;
 
 void DecodeFixture::placeAnimation(uint16_t width, uint16_t height) {
   play::AnimHeader h;
@@ -105,11 +103,14 @@ void DecodeFixture::paintBackground() {
   for (uint32_t i = 0; i < v.size(); ++i) v[i] = background(i);
 }
 
-void DecodeFixture::mapFile(std::vector<uint8_t> bytes) {
-  fileBytes_ = std::move(bytes);
-  play::g_tempFile = &fileBytes_;
-  state.CurrentFile = 0x8000;
-  state.FileBlockCount = uint16_t((fileBytes_.size() + play::BLOCK_SIZE - 1) / play::BLOCK_SIZE);
+void DecodeFixture::mapFile(const std::vector<uint8_t>& bytes) {
+  // Each file under a new name: the store keeps every file it has mapped.
+  std::string name = "ANIM" + std::to_string(++filesMapped_) + ".FLC";
+  dir_.write(name, bytes);
+  uint16_t handle = 0, blocks = 0;
+  ASSERT_TRUE(play::MapFile(player, dir_.dosPath(name).c_str(), handle, blocks)) << play::LastError(player);
+  state.CurrentFile = handle;
+  state.FileBlockCount = blocks;
   state.WindowBlock = 0;
   play::LoadWindow(player);
 }

@@ -11,6 +11,7 @@
 #include "machine/Machine.h"
 #include "play/core/Player.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TempDir.h"
 #include "tools/lib/Picture.h"
 
 namespace decode_test {
@@ -63,7 +64,7 @@ class DecodeFixture : public ::testing::Test {
   static uint8_t background(uint32_t linear) { return uint8_t(0xC0 | (linear * 7 % 61)); }
 
   // The file as CurrentFile, and the window loaded from block 0.
-  void mapFile(std::vector<uint8_t> bytes);
+  void mapFile(const std::vector<uint8_t>& bytes);
   // The header copy from the window; WindowPos at the first frame record.
   void startAnimation();
   // Plays the next frame record as the playback loop does; false when no
@@ -94,8 +95,8 @@ class DecodeFixture : public ::testing::Test {
 
  private:
   VgaPortSpy spy_;
-  std::string hostFile_;
-  std::vector<uint8_t> fileBytes_;
+  testing_support::TempDir dir_;
+  int filesMapped_ = 0;
 };
 
 }  // namespace decode_test
