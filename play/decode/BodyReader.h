@@ -23,6 +23,12 @@ class BodyReader {
     at_ += 2;
     return v;
   }
+  // For loops that test the input left once for several reads: where the
+  // next byte is, and the place they have read up to (never past the end).
+  const uint8_t* position() const { return at_; }
+  const uint8_t* end() const { return end_; }
+  void moveTo(const uint8_t* p) { at_ = p; }
+
   // The next n bytes, passed over.
   const uint8_t* take(size_t n) {
     const uint8_t* p = at_;

@@ -12,11 +12,11 @@ namespace {
 
 static_assert(EXPAND_LIMIT == ImageLayout::EXPAND_BYTES);
 
-// A group reads at most 17 bytes and writes at most 144. The fast path moves
-// 8 bytes at a time and may touch up to 7 bytes past what an item needs, so
-// it runs only where that much input and output room is left.
+// A group reads at most 17 bytes and writes at most 144. The fast path reads
+// up to 7 bytes past what an item needs and writes up to 32 bytes from where
+// an item starts, so it runs only where that much input and output room is left.
 constexpr uint32_t FAST_INPUT = 17 + 7;
-constexpr uint32_t FAST_OUTPUT = 144 + 8;
+constexpr uint32_t FAST_OUTPUT = 144 + 32;
 
 enum class Group { More, End, CutShort };
 
@@ -37,17 +37,19 @@ void CopyGuarded(Stream& s, uint32_t distance, uint32_t length) {
 }
 
 // A reference in the fast path: the source lies inside the body and there
-// are at least 24 bytes of room past the output position.
+// are at least 32 bytes of room past the output position. Whole moves are
+// made and the bytes past `length` are overwritten by the items after it.
 inline void CopyFast(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length) {
   uint8_t* d = out + at;
   const uint8_t* from = d - distance;
-  if (distance >= 8) {
-    // Each 8-byte move reads only bytes already written.
+  if (distance >= 16) {
+    // Each move reads only bytes already written.
+    std::memcpy(d, from, 16);
+    std::memcpy(d + 16, from + 16, 16);
+  } else if (distance >= 8) {
     std::memcpy(d, from, 8);
-    if (length > 8) {
-      std::memcpy(d + 8, from + 8, 8);
-      if (length > 16) std::memcpy(d + 16, from + 16, 8);
-    }
+    std::memcpy(d + 8, from + 8, 8);
+    std::memcpy(d + 16, from + 16, 8);
   } else if (distance == 1) {
     uint64_t pattern = 0x0101010101010101ull * *from;
     std::memcpy(d, &pattern, 8);

@@ -1,0 +1,291 @@
+// The speed of the animation decoders, each against a baseline measured in
+// the same run: ExpandChunk against zlib's inflate of the same body
+// compressed at level 6 and against memcpy of the same size; each picture
+// decoder on full 640x480 frames against memcpy of the 307,200-byte frame.
+// Large buffers are 4 KiB aligned (display memory is), so memcpy is not
+// slowed by buffers whose addresses differ by a multiple of 4 KiB plus a few bytes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "play/core/Player.h"
+#include "play/decode/AnimFormat.h"
+#include "play/decode/Expander.h"
+#include "play/decode/PaletteState.h"
+#include "play/decode/ScreenDecoders.h"
+#include "play/decode/Window.h"
+#include "play/store/BlockStore.h"
+#include "tests/support/FakeHost.h"
+#include "tools/lib/LzssCompressor.h"
+#include "tools/lib/PictureEncoders.h"
+#include "tools/lib/SamplePictures.h"
+
+namespace {
+
+struct Free {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using Aligned = std::unique_ptr<uint8_t, Free>;
+
+Aligned AlignedCopy(const std::vector<uint8_t>& bytes, size_t size) {
+  Aligned p(static_cast<uint8_t*>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096)));
+  std::memset(p.get(), 0, size);
+  std::memcpy(p.get(), bytes.data(), std::min(size, bytes.size()));
+  return p;
+}
+
+// Seconds per call of `f` over about 10 ms.
+template <class F>
+double SecondsPer(F& f) {
+  using Clock = std::chrono::steady_clock;
+  size_t calls = 0;
+  auto start = Clock::now();
+  std::chrono::duration<double> spent{};
+  do {
+    for (int i = 0; i < 4; ++i) f();
+    calls += 4;
+    spent = Clock::now() - start;
+  } while (spent.count() < 0.01);
+  return spent.count() / double(calls);
+}
+
+// The best time per call of each function, measured in turns so that a busy
+// moment of the machine does not fall on one of them alone.
+template <class... F>
+std::array<double, sizeof...(F)> BestSecondsPer(F&... fs) {
+  std::array<double, sizeof...(F)> best;
+  best.fill(1e9);
+  for (int round = 0; round < 7; ++round) {
+    size_t i = 0;
+    ((best[i] = std::min(best[i], SecondsPer(fs)), ++i), ...);
+  }
+  return best;
+}
+
+// A player as start-up leaves it, with the display in its playback mode.
+struct Bench {
+  testing_support::FakeHost host;
+  machine::Machine machine{host, config()};
+  machine::Process process = processOn(machine);
+  play::Player player{machine, process};
+  std::string dir;
+
+  static machine::MachineConfig config() {
+    machine::MachineConfig c;
+    c.time = machine::TimeMode::Virtual;
+    return c;
+  }
+  static machine::Process processOn(machine::Machine& m) {
+    machine::Process p;
+    p.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
+    return p;
+  }
+
+  Bench() {
+    std::memset(&player.state, 0, sizeof player.state);
+    player.state.CurrentBank = 0xFF;
+    play::InitPaletteState(player.state.palette);
+    player.state.CpuClass = 0x0386;
+    player.state.CpuRow = 3;
+    play::InitBlockStore(player);
+    char tmpl[] = "/tmp/decode-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~Bench() {
+    std::string file = dir + "/STREAM.BIN";
+    unlink(file.c_str());
+    rmdir(dir.c_str());
+  }
+
+  void placeAnimation(uint16_t width, uint16_t height) {
+    play::AnimHeader h;
+    h.type = play::TYPE_ANIMATION;
+    h.width = width;
+    h.height = height;
+    auto bytes = play::serialiseAnimHeader(h);
+    std::memcpy(player.state.HeaderCopy, bytes.data(), bytes.size());
+    player.state.CentreOffsetX = uint16_t((640 - width) / 2);
+    player.state.CentreOffsetY = uint16_t((480 - height) / 2);
+  }
+
+  // The bytes as the current file, under a new name each time.
+  void mapFile(const std::vector<uint8_t>& bytes) {
+    static int count = 0;
+    std::string name = "S" + std::to_string(++count) + ".BIN";
+    std::string host = dir + "/" + name;
+    FILE* f = std::fopen(host.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::string dos = "C:";
+    for (char c : host) dos += c == '/' ? '\\' : c;
+    uint16_t handle = 0, blocks = 0;
+    play::MapFile(player, dos.c_str(), handle, blocks);
+    unlink(host.c_str());
+    player.state.CurrentFile = handle;
+    player.state.FileBlockCount = blocks;
+  }
+};
+
+Bench& TheBench() {
+  static Bench b;
+  return b;
+}
+
+enum Content { CARTOON, DITHERED };
+const char* ContentName(int c) { return c == CARTOON ? "cartoon" : "dithered"; }
+
+tools::Picture PictureOf(int content, uint16_t width, uint16_t height) {
+  return content == CARTOON ? tools::cartoonFrames(width, height, 1, 7)[0].picture
+                            : tools::ditheredFrames(width, height, 1, 7)[0].picture;
+}
+
+// A copy body of 640x320 as ExpandChunk expands it from a mapped file (the
+// window loaded and slid as playback does), against zlib and memcpy.
+void BM_ExpandChunk(benchmark::State& state) {
+  Bench& b = TheBench();
+  int content = int(state.range(0));
+  std::vector<uint8_t> body = PictureOf(content, 640, 320).pixels;
+  std::vector<uint8_t> stream = tools::lzssCompress(body);
+  b.mapFile(stream);
+  play::Player& p = b.player;
+  auto expand = [&] {
+    p.state.WindowBlock = 0;
+    play::LoadWindow(p);
+    play::Expansion e = play::ExpandChunk(p, 0);
+    benchmark::DoNotOptimize(e);
+  };
+
+  uLongf deflatedSize = compressBound(uLong(body.size()));
+  std::vector<uint8_t> deflated(deflatedSize);
+  compress2(deflated.data(), &deflatedSize, body.data(), uLong(body.size()), 6);
+  Aligned source = AlignedCopy(deflated, deflatedSize);
+  Aligned out = AlignedCopy({}, body.size());
+  auto inflate = [&] {
+    uLongf size = uLongf(body.size());
+    uncompress(out.get(), &size, source.get(), deflatedSize);
+    benchmark::DoNotOptimize(out.get());
+  };
+  Aligned plain = AlignedCopy(body, body.size());
+  auto copy = [&] {
+    std::memcpy(out.get(), plain.get(), body.size());
+    benchmark::ClobberMemory();
+  };
+
+  for (auto _ : state) expand();
+  auto [tExpand, tInflate, tCopy] = BestSecondsPer(expand, inflate, copy);
+  double mb = double(body.size()) / 1e6;
+  state.SetLabel(ContentName(content));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+  state.counters["stream_bytes"] = double(stream.size());
+  state.counters["expand_MBps"] = mb / tExpand;
+  state.counters["inflate_MBps"] = mb / tInflate;
+  state.counters["memcpy_MBps"] = mb / tCopy;
+  state.counters["x_inflate"] = tInflate / tExpand;
+  state.counters["memcpy_x"] = tExpand / tCopy;
+}
+BENCHMARK(BM_ExpandChunk)->Arg(CARTOON)->Arg(DITHERED)->Unit(benchmark::kMicrosecond);
+
+enum Decoder { COPY, BYTE_RUN, LINE_DELTA, WORD_DELTA, BLACK };
+const char* DecoderName(int d) {
+  static const char* names[] = {"copy", "byte run", "line delta", "word delta", "black"};
+  return names[d];
+}
+
+// The whole 640x480 frame in one body of the decoder's kind, every pixel written.
+std::vector<uint8_t> BodyOf(int decoder, const tools::Picture& picture) {
+  switch (decoder) {
+    case COPY: return tools::encodeCopy(picture);
+    case BYTE_RUN: return tools::encodeByteRun(picture);
+    case LINE_DELTA: return tools::encodeLineDelta(nullptr, picture, SIZE_MAX)[0];
+    case WORD_DELTA: return (*tools::encodeWordDelta(nullptr, picture, SIZE_MAX))[0];
+    default: return {};
+  }
+}
+
+// Frames per second of a picture decoder against memcpy of the frame.
+void BM_PictureDecoder(benchmark::State& state) {
+  Bench& b = TheBench();
+  int decoder = int(state.range(0)), content = int(state.range(1));
+  tools::Picture picture = PictureOf(content, 640, 480);
+  std::vector<uint8_t> bytes = BodyOf(decoder, picture);
+  Aligned body = AlignedCopy(bytes, bytes.size());
+  std::span<const uint8_t> in(body.get(), bytes.size());
+  b.placeAnimation(640, 480);
+  play::Player& p = b.player;
+  auto decode = [&] {
+    switch (decoder) {
+      case COPY: play::CopyRows(p, in); break;
+      case BYTE_RUN: play::DecodeByteRun(p, in); break;
+      case LINE_DELTA: play::DecodeLineDelta(p, in); break;
+      case WORD_DELTA: play::DecodeWordDelta(p, in); break;
+      default: play::FillBlack(p); break;
+    }
+    benchmark::ClobberMemory();
+  };
+  constexpr size_t FRAME = 640 * 480;
+  Aligned frame = AlignedCopy(picture.pixels, FRAME);
+  uint8_t* vram = p.machine.vga.vram().data();
+  auto copy = [&] {
+    std::memcpy(vram, frame.get(), FRAME);
+    benchmark::ClobberMemory();
+  };
+
+  for (auto _ : state) decode();
+  bool same = std::memcmp(vram, picture.pixels.data(), FRAME) == 0;
+  auto [tDecode, tCopy] = BestSecondsPer(decode, copy);
+  state.SetLabel(std::string(DecoderName(decoder)) + ", " + ContentName(content) + (same || decoder == BLACK ? "" : ", WRONG PIXELS"));
+  state.counters["body_bytes"] = double(bytes.size());
+  state.counters["frames_per_s"] = 1 / tDecode;
+  state.counters["memcpy_frames_per_s"] = 1 / tCopy;
+  state.counters["memcpy_x"] = tDecode / tCopy;
+}
+BENCHMARK(BM_PictureDecoder)
+    ->ArgsProduct({{COPY, BYTE_RUN, LINE_DELTA, WORD_DELTA, BLACK}, {CARTOON, DITHERED}})
+    ->Unit(benchmark::kMicrosecond);
+
+// What no byte-run decoder can beat: only finding where each packet starts,
+// a chain of dependent loads, against memcpy of the frame.
+void BM_ByteRunPacketWalk(benchmark::State& state) {
+  int content = int(state.range(0));
+  tools::Picture picture = PictureOf(content, 640, 480);
+  std::vector<uint8_t> bytes = tools::encodeByteRun(picture);
+  Aligned body = AlignedCopy(bytes, bytes.size());
+  auto walk = [&] {
+    const uint8_t* at = body.get();
+    for (int y = 0; y < 480; ++y) {
+      unsigned packets = *at++;
+      for (unsigned i = 0; i < packets; ++i) {
+        int32_t n = int8_t(at[0]);
+        at += 2 + (~n & (n >> 31));
+      }
+    }
+    benchmark::DoNotOptimize(at);
+  };
+  constexpr size_t FRAME = 640 * 480;
+  Aligned from = AlignedCopy(picture.pixels, FRAME), to = AlignedCopy({}, FRAME);
+  auto copy = [&] {
+    std::memcpy(to.get(), from.get(), FRAME);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) walk();
+  auto [tWalk, tCopy] = BestSecondsPer(walk, copy);
+  state.SetLabel(ContentName(content));
+  state.counters["frames_per_s"] = 1 / tWalk;
+  state.counters["memcpy_x"] = tWalk / tCopy;
+}
+BENCHMARK(BM_ByteRunPacketWalk)->Arg(CARTOON)->Arg(DITHERED)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
