@@ -76,7 +76,8 @@ void BM_WriterSize(benchmark::State& state) {
 }
 BENCHMARK(BM_WriterSize)->DenseRange(CARTOON, NOISE)->Unit(benchmark::kMillisecond);
 
-// One 640x480 picture through the compressor, at several chain lengths.
+// One 640x480 picture through the compressor, at the chain length the
+// writer ranks candidates with (4), the default (64) and a long one.
 void BM_LzssCompress(benchmark::State& state) {
   const std::vector<uint8_t>& input = frames(int(state.range(0)))[0].picture.pixels;
   LzssCompressor compressor(LzssOptions{unsigned(state.range(1))});
@@ -92,7 +93,7 @@ void BM_LzssCompress(benchmark::State& state) {
   state.counters["zlib9_bytes"] = double(zlibSize(input));
   state.counters["lzss_over_zlib9"] = double(out.size()) / double(zlibSize(input));
 }
-BENCHMARK(BM_LzssCompress)->ArgsProduct({{CARTOON, DITHERED, NOISE}, {8, 48, 256}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssCompress)->ArgsProduct({{CARTOON, DITHERED, NOISE}, {4, 64, 256}})->Unit(benchmark::kMillisecond);
 
 // zlib level 9 on the same picture, for the speed comparison.
 void BM_ZlibCompress9(benchmark::State& state) {
