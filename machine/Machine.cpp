@@ -141,6 +141,7 @@ void Machine::checkBreak() {
 
 void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
+  host.present(vga);
   host.pollInput(*this, clock.now());
 }
 

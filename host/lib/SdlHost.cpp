@@ -21,10 +21,8 @@ SdlHost::SdlHost(std::vector<ScriptedEvent> script, WindowSettings settings)
 
 SdlHost::~SdlHost() {
   closeWindow();
-  if (videoStarted_) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-  }
+  // Counted by SDL: another user of the video subsystem keeps it.
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlHost::openWindow() {
@@ -105,6 +103,11 @@ machine::BreakKind SdlHost::pendingBreak() {
 void SdlHost::idle(int64_t nowNanos) {
   service(false);
   RecordingHost::idle(nowNanos);
+}
+
+void SdlHost::mark(std::string_view event, std::string_view detail, const machine::Screen& screen) {
+  present(screen);
+  RecordingHost::mark(event, detail, screen);
 }
 
 void SdlHost::service(bool pumpNow) {

@@ -42,6 +42,8 @@ class SdlHost : public RecordingHost {
   // ("cannot open a window: ..."); one the user closed, as WindowClosed.
   machine::BreakKind pendingBreak() override;
   void idle(int64_t nowNanos) override;
+  // A frame is on the screen before its wait begins: it is presented too.
+  void mark(std::string_view event, std::string_view detail, const machine::Screen& screen) override;
 
   // The window, once a graphics screen opened it; null before, and after a close.
   SDL_Window* window() const { return window_.get(); }

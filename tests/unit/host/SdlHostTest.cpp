@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "machine/Machine.h"
 #include "tests/support/TestScreen.h"
 
 namespace {
@@ -74,6 +75,22 @@ TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
       ASSERT_EQ(shown[size_t(y) * w + x] & 0xFFFFFF, expected) << x << "," << y;
     }
   }
+}
+
+TEST_F(SdlHostTest, TheMachinesInputPollsAndFrameEventsShowTheScreen) {
+  host::SdlHost host({}, {1, false});
+  machine::Machine pc(host, machine::MachineConfig{});
+  pc.pollInput();
+  EXPECT_EQ(host.window(), nullptr);  // text mode
+  pc.vga.setGraphics(true);
+  pc.pollInput();
+  EXPECT_TRUE(host.windowShown()) << host.failure();
+
+  host::SdlHost other({}, {1, false});
+  screen.setGraphics(true);
+  other.mark("frame", "A.FLC 1", screen);
+  EXPECT_TRUE(other.windowShown());
+  EXPECT_EQ(other.renders(), 1u);
 }
 
 TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
