@@ -75,8 +75,7 @@ std::string FrameDump::write(std::string_view event, std::string_view detail, co
   std::string path = pathOf(name);
 
   std::array<uint8_t, 768> palette = expandDac(screen.dac());
-  std::string error =
-      encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
+  std::string error = encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
   if (!error.empty()) return "cannot write " + path + ": " + error;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return cannotWrite(path, errno);

@@ -21,11 +21,11 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 24> NAMED_KEYS{{
-    {"esc", 0x1B, 0},    {"enter", 0x0D, 0},  {"space", 0x20, 0}, {"backspace", 0x08, 0}, {"tab", 0x09, 0},
-    {"pgup", 0, 0x49},   {"pgdn", 0, 0x51},   {"home", 0, 0x47},  {"end", 0, 0x4F},       {"del", 0, 0x53},
-    {"up", 0, 0x48},     {"down", 0, 0x50},   {"left", 0, 0x4B},  {"right", 0, 0x4D},     {"f1", 0, 0x3B},
-    {"f2", 0, 0x3C},     {"f3", 0, 0x3D},     {"f4", 0, 0x3E},    {"f5", 0, 0x3F},        {"f6", 0, 0x40},
-    {"f7", 0, 0x41},     {"f8", 0, 0x42},     {"f9", 0, 0x43},    {"f10", 0, 0x44},
+    {"esc", 0x1B, 0},  {"enter", 0x0D, 0}, {"space", 0x20, 0}, {"backspace", 0x08, 0}, {"tab", 0x09, 0},
+    {"pgup", 0, 0x49}, {"pgdn", 0, 0x51},  {"home", 0, 0x47},  {"end", 0, 0x4F},       {"del", 0, 0x53},
+    {"up", 0, 0x48},   {"down", 0, 0x50},  {"left", 0, 0x4B},  {"right", 0, 0x4D},     {"f1", 0, 0x3B},
+    {"f2", 0, 0x3C},   {"f3", 0, 0x3D},    {"f4", 0, 0x3E},    {"f5", 0, 0x3F},        {"f6", 0, 0x40},
+    {"f7", 0, 0x41},   {"f8", 0, 0x42},    {"f9", 0, 0x43},    {"f10", 0, 0x44},
 }};
 
 std::string lower(std::string_view s) {
@@ -78,9 +78,12 @@ class ItemParser {
     if (at_ == w_.size()) return "missing the event (key or mouse)";
     std::string_view kind = w_[at_++];
     std::string e;
-    if (kind == "key") e = parseKey(out.event);
-    else if (kind == "mouse") e = parseMouse(out.event);
-    else return "unknown event " + quoted(kind) + " (key or mouse)";
+    if (kind == "key")
+      e = parseKey(out.event);
+    else if (kind == "mouse")
+      e = parseMouse(out.event);
+    else
+      return "unknown event " + quoted(kind) + " (key or mouse)";
     if (!e.empty()) return e;
     if (at_ < w_.size()) return "unexpected " + quoted(w_[at_]) + " after the event";
     return {};
@@ -129,7 +132,8 @@ class ItemParser {
     }
     if (name.size() > 1 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
       auto code = hexByte(name);
-      if (!code || *code == 0) return "bad character code " + quoted(name) + " (0x01 to 0xFF; ext 0xNN for 0 and a scan code)";
+      if (!code || *code == 0)
+        return "bad character code " + quoted(name) + " (0x01 to 0xFF; ext 0xNN for 0 and a scan code)";
       e.ascii = *code;
       return {};
     }
@@ -157,10 +161,14 @@ class ItemParser {
     e.buttons = 0;
     if (at_ == w_.size()) return {};
     std::string_view b = w_[at_];
-    if (b == "left") e.buttons = 1;
-    else if (b == "right") e.buttons = 2;
-    else if (b == "both") e.buttons = 3;
-    else if (b != "none") return "unknown mouse buttons " + quoted(b) + " (left, right, both or none)";
+    if (b == "left")
+      e.buttons = 1;
+    else if (b == "right")
+      e.buttons = 2;
+    else if (b == "both")
+      e.buttons = 3;
+    else if (b != "none")
+      return "unknown mouse buttons " + quoted(b) + " (left, right, both or none)";
     ++at_;
     return {};
   }

@@ -7,8 +7,10 @@ namespace host {
 ScriptedInput::ScriptedInput(std::vector<ScriptedEvent> events) {
   for (size_t i = 0; i < events.size(); ++i) {
     const ScriptedEvent& e = events[i];
-    if (e.when == ScriptedEvent::When::AtMillis) timed_.push_back({e.value * 1'000'000, i, e.event});
-    else framed_.push_back({e.value, i, e.event});
+    if (e.when == ScriptedEvent::When::AtMillis)
+      timed_.push_back({e.value * 1'000'000, i, e.event});
+    else
+      framed_.push_back({e.value, i, e.event});
   }
   auto byDue = [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; };
   std::sort(timed_.begin(), timed_.end(), byDue);

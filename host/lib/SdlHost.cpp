@@ -172,8 +172,10 @@ void SdlHost::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       uint8_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit;
-      else buttons_ &= uint8_t(~bit);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        buttons_ |= bit;
+      else
+        buttons_ &= uint8_t(~bit);
       queueMouse(event.button.x, event.button.y);
       break;
     }

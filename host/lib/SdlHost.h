@@ -84,7 +84,7 @@ class SdlHost : public RecordingHost {
 
   int64_t refreshNanos_ = 1'000'000'000 / 60;
   int64_t lastCheck_ = 0, nextPump_ = 0;  // when the picture was last compared and drawn if changed
-  bool redrawNeeded_ = true;  // the window lost what it showed
+  bool redrawNeeded_ = true;              // the window lost what it showed
   std::vector<uint8_t> shownPixels_;
   std::array<uint8_t, 768> shownDac_{};
   uint64_t renders_ = 0;

@@ -27,7 +27,8 @@ bool readInto(FILE* file, PngContents* out) {
   png_colorp colours = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &colours, &count))
-    for (int i = 0; i < count; ++i) out->palette.insert(out->palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
+    for (int i = 0; i < count; ++i)
+      out->palette.insert(out->palette.end(), {colours[i].red, colours[i].green, colours[i].blue});
   size_t rowBytes = png_get_rowbytes(png, info);
   out->pixels.resize(rowBytes * out->height);
   for (uint32_t y = 0; y < out->height; ++y) png_read_row(png, out->pixels.data() + y * rowBytes, nullptr);

@@ -60,7 +60,8 @@ TEST(FrameDump, EachEventWritesTheScreenAsAnIndexedPngAndOneIndexLine) {
   auto second = readPng(dir + "/000002.png");
   ASSERT_EQ(second.error, "");
   EXPECT_EQ(second.pixels, screen.allPixels());
-  EXPECT_EQ(std::vector<uint8_t>(second.palette.begin(), second.palette.begin() + 3), (std::vector<uint8_t>{255, 4, 130}));
+  EXPECT_EQ(std::vector<uint8_t>(second.palette.begin(), second.palette.begin() + 3),
+            (std::vector<uint8_t>{255, 4, 130}));
 }
 
 TEST(FrameDump, ADetailStaysOnItsLineAndANewRunStartsANewIndex) {

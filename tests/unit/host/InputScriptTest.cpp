@@ -1,6 +1,6 @@
-#include "host/lib/InputScript.h"
-
 #include <gtest/gtest.h>
+
+#include "host/lib/InputScript.h"
 
 namespace {
 

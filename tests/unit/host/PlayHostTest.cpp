@@ -1,9 +1,8 @@
-#include "host/lib/PlayHost.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "host/lib/PlayHost.h"
 #include "host/lib/SdlHost.h"
 #include "tests/support/TempDir.h"
 
@@ -46,7 +45,8 @@ TEST(PlayHost, BadScriptsAndDumpDirectoriesAreHostErrors) {
     std::string error;
   };
   const Case CASES[] = {
-      {{"--input=" + tmp.file("missing.txt")}, "cannot read " + tmp.file("missing.txt") + ": No such file or directory"},
+      {{"--input=" + tmp.file("missing.txt")},
+       "cannot read " + tmp.file("missing.txt") + ": No such file or directory"},
       {{"--input=" + tmp.path()}, "cannot read " + tmp.path() + ": Is a directory"},
       {{"--input=" + tmp.file("bad.txt")}, "--input line 2: unknown key 'nokey'"},
       {{"--input-text=at 0 key a;;at x key b"}, "--input-text item 3: bad milliseconds 'x'"},

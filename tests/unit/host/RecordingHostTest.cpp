@@ -1,11 +1,10 @@
 // The headless host driving a real machine: scripted keys reach the program's
 // console polls when due, and the idle limit ends a program that waits forever.
-#include "host/lib/RecordingHost.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "host/lib/RecordingHost.h"
 #include "host/lib/Signals.h"
 #include "machine/Machine.h"
 #include "tests/support/TestScreen.h"

@@ -1,13 +1,12 @@
 // The window host on SDL's dummy video driver: no display is needed, the
 // picture is read back from the renderer and events are pushed into SDL's queue.
-#include "host/lib/SdlHost.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <thread>
 
+#include "host/lib/SdlHost.h"
 #include "machine/Machine.h"
 #include "tests/support/TestScreen.h"
 
@@ -66,7 +65,8 @@ TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
 
   SDL_Renderer* renderer = SDL_GetRenderer(host.window());
   std::vector<uint32_t> shown(size_t(w) * h);
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0) << SDL_GetError();
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0)
+      << SDL_GetError();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* rgb = screen.dac() + 3 * screen.pixel(x / 2, y / 2);
