@@ -1,27 +1,22 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it afterwards.
-#include <stdlib.h>
-
-#include <filesystem>
+// A host directory for a test's files, removed afterwards.
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace testing_support {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "flick-test-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
+  TempDir();
+  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string write(const std::string& name, std::span<const uint8_t> bytes) const;
+  // The file's name as a DOS path on drive C:, which is the host's root.
+  std::string dosPath(const std::string& name) const;
 
  private:
   std::string path_;

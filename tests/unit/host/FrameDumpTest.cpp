@@ -26,7 +26,7 @@ std::string contents(const std::string& path) {
 
 TEST(FrameDump, EachEventWritesTheScreenAsAnIndexedPngAndOneIndexLine) {
   TempDir tmp;
-  std::string dir = tmp.file("out/nested");  // created when missing
+  std::string dir = tmp.path() + "/out/nested";  // created when missing
   host::RecordingHost host({}, std::nullopt);
   ASSERT_EQ(host.startDump(dir), "");
   TestScreen screen;
@@ -76,16 +76,17 @@ TEST(FrameDump, ADetailStaysOnItsLineAndANewRunStartsANewIndex) {
   host::RecordingHost host({}, std::nullopt);
   ASSERT_EQ(host.startDump(tmp.path()), "");
   host.mark("wait", "two\nlines\t!", screen);
-  EXPECT_EQ(contents(tmp.file("index.txt")), "000001 wait two?lines?!\n");
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 wait two?lines?!\n");
 }
 
 TEST(FrameDump, WriteFailuresAreReportedOnceAndEndTheRun) {
   TempDir tmp;
-  std::ofstream(tmp.file("plain")) << "x";
+  std::ofstream(tmp.path() + "/plain") << "x";
   host::RecordingHost blocked({}, std::nullopt);
-  EXPECT_EQ(blocked.startDump(tmp.file("plain/sub")), "cannot create " + tmp.file("plain/sub") + ": Not a directory");
+  EXPECT_EQ(blocked.startDump(tmp.path() + "/plain/sub"),
+            "cannot create " + tmp.path() + "/plain/sub" + ": Not a directory");
 
-  std::filesystem::create_directory(tmp.file("000002.png"));  // the second picture cannot be a file
+  std::filesystem::create_directory(tmp.path() + "/000002.png");  // the second picture cannot be a file
   host::RecordingHost host({}, std::nullopt);
   ASSERT_EQ(host.startDump(tmp.path()), "");
   TestScreen screen;
@@ -93,11 +94,11 @@ TEST(FrameDump, WriteFailuresAreReportedOnceAndEndTheRun) {
   EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
   host.mark("frame", "A.FLC 2", screen);
   host.mark("frame", "A.FLC 3", screen);
-  EXPECT_EQ(host.failure(), "cannot write " + tmp.file("000002.png") + ": Is a directory");
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000002.png" + ": Is a directory");
   EXPECT_EQ(host.pendingBreak(), machine::BreakKind::Terminate);
   EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
-  EXPECT_EQ(contents(tmp.file("index.txt")), "000001 frame A.FLC 1\n");
-  EXPECT_FALSE(std::filesystem::exists(tmp.file("000003.png")));
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 frame A.FLC 1\n");
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/000003.png"));
 }
 
 TEST(FrameDump, AFullDiskIsAWriteFailure) {
@@ -105,10 +106,10 @@ TEST(FrameDump, AFullDiskIsAWriteFailure) {
   TempDir tmp;
   host::RecordingHost host({}, std::nullopt);
   ASSERT_EQ(host.startDump(tmp.path()), "");
-  std::filesystem::create_symlink("/dev/full", tmp.file("000001.png"));
+  std::filesystem::create_symlink("/dev/full", tmp.path() + "/000001.png");
   TestScreen screen;
   host.mark("frame", "A.FLC 1", screen);
-  EXPECT_EQ(host.failure(), "cannot write " + tmp.file("000001.png") + ": No space left on device");
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png" + ": No space left on device");
 }
 
 }  // namespace

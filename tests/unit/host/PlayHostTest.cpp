@@ -21,9 +21,9 @@ host::Options playOptions(std::vector<std::string> args) {
 
 TEST(PlayHost, VideoPicksTheHostAndBothScriptsFeedIt) {
   testing_support::TempDir tmp;
-  std::ofstream(tmp.file("keys.txt")) << "at 0 key a\nat 0 key b\n";
+  std::ofstream(tmp.path() + "/keys.txt") << "at 0 key a\nat 0 key b\n";
   auto made = host::makePlayHost(
-      playOptions({"--video=headless", "--input=" + tmp.file("keys.txt"), "--input-text=at 0 key c"}));
+      playOptions({"--video=headless", "--input=" + tmp.path() + "/keys.txt", "--input-text=at 0 key c"}));
   ASSERT_EQ(made.error, "");
   EXPECT_EQ(dynamic_cast<host::SdlHost*>(made.host.get()), nullptr);
   Collect got;
@@ -38,19 +38,19 @@ TEST(PlayHost, VideoPicksTheHostAndBothScriptsFeedIt) {
 
 TEST(PlayHost, BadScriptsAndDumpDirectoriesAreHostErrors) {
   testing_support::TempDir tmp;
-  std::ofstream(tmp.file("bad.txt")) << "# keys\nat 0 key nokey\n";
-  std::ofstream(tmp.file("plain")) << "x";
+  std::ofstream(tmp.path() + "/bad.txt") << "# keys\nat 0 key nokey\n";
+  std::ofstream(tmp.path() + "/plain") << "x";
   struct Case {
     std::vector<std::string> args;
     std::string error;
   };
   const Case CASES[] = {
-      {{"--input=" + tmp.file("missing.txt")},
-       "cannot read " + tmp.file("missing.txt") + ": No such file or directory"},
+      {{"--input=" + tmp.path() + "/missing.txt"},
+       "cannot read " + tmp.path() + "/missing.txt" + ": No such file or directory"},
       {{"--input=" + tmp.path()}, "cannot read " + tmp.path() + ": Is a directory"},
-      {{"--input=" + tmp.file("bad.txt")}, "--input line 2: unknown key 'nokey'"},
+      {{"--input=" + tmp.path() + "/bad.txt"}, "--input line 2: unknown key 'nokey'"},
       {{"--input-text=at 0 key a;;at x key b"}, "--input-text item 3: bad milliseconds 'x'"},
-      {{"--dump=" + tmp.file("plain")}, "cannot create " + tmp.file("plain") + ": Not a directory"},
+      {{"--dump=" + tmp.path() + "/plain"}, "cannot create " + tmp.path() + "/plain" + ": Not a directory"},
   };
   for (const Case& c : CASES) {
     std::vector<std::string> args = c.args;
