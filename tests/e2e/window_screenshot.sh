@@ -3,12 +3,13 @@
 # display memory (as --dump wrote it) scaled 2x through the DAC, and ESC ends
 # the run with status 0.
 # Needs the Debian packages xvfb, xdotool and imagemagick; skipped without them.
-# Usage: window_screenshot.sh PLAY [FLICK]
+# Usage: window_screenshot.sh PLAY FLICK
 set -euo pipefail
 
 PLAY=$1
-# The animation it plays; by default the first bundled demo next to play.
-ANIMATION=${FLICK_WINDOW_ANIMATION:-$(ls "$(dirname "$PLAY")"/demo/*.flc 2>/dev/null | head -n 1 || true)}
+FLICK=$2
+# The animation it plays; by default the full-screen demo that flick makes.
+ANIMATION=${FLICK_WINDOW_ANIMATION:-}
 # Off until play shows animations in a window; FLICK_WINDOW_TEST_ENABLED=1 runs it anyway.
 ENABLED=${FLICK_WINDOW_TEST_ENABLED:-0}
 
@@ -29,7 +30,6 @@ done
 CONVERT=$(command -v magick || true)
 [ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
-[ -n "$ANIMATION" ] && [ -f "$ANIMATION" ] || fail "no animation to play (FLICK_WINDOW_ANIMATION or a demo next to play)"
 
 work=$(mktemp -d)
 xvfb_pid="" play_pid=""
@@ -40,6 +40,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [ -z "$ANIMATION" ]; then
+  mkdir "$work/demo"
+  "$FLICK" demo "$work/demo" || fail "flick could not make the demo"
+  ANIMATION=$work/demo/SHAPES.FLC
+fi
+[ -f "$ANIMATION" ] || fail "no animation at $ANIMATION"
 
 # A display of our own: Xvfb picks a free number and tells it.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
