@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/lib/Palette.h"
+#include "host/lib/ScaledPicture.h"
 #include "host/lib/SdlKeys.h"
 
 namespace host {
@@ -30,8 +31,8 @@ bool SdlHost::openWindow() {
   if (openFailed_ || closed_) return false;
   // SIGINT and SIGTERM stay the host's Ctrl-Break; SDL would turn them into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window's surface is shown as it is, not through a GPU texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto failed = [this] {
     fail(std::string("cannot open a window: ") + SDL_GetError());
     openFailed_ = true;
@@ -49,11 +50,7 @@ bool SdlHost::openWindow() {
   window_.reset(SDL_CreateWindow("play", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * windowScale_,
                                  H * windowScale_, flags));
   if (!window_) return failed();
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) return failed();
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H));
-  if (!texture_) return failed();
+  if (!SDL_GetWindowSurface(window_.get())) return failed();
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_.get());
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
@@ -66,8 +63,7 @@ bool SdlHost::openWindow() {
 }
 
 void SdlHost::closeWindow() {
-  texture_.reset();
-  renderer_.reset();
+  staging_.reset();
   window_.reset();
   shown_ = false;
 }
@@ -184,15 +180,9 @@ void SdlHost::handle(const SDL_Event& event) {
 }
 
 void SdlHost::queueMouse(int windowX, int windowY) {
-  // Window coordinates to output pixels (they differ on high-density displays).
-  int ww = 0, wh = 0, ow = 0, oh = 0;
+  int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  if (ww > 0 && wh > 0) {
-    windowX = int(int64_t(windowX) * ow / ww);
-    windowY = int(int64_t(windowY) * oh / wh);
-  }
-  ScreenPoint p = screenPointAt(placement(), windowX, windowY);
+  ScreenPoint p = screenPointAt(placement(ww, wh), windowX, windowY);
   machine::InputEvent e;
   e.kind = machine::InputEvent::Kind::Mouse;
   e.x = int16_t(p.x);
@@ -206,10 +196,8 @@ void SdlHost::queueMouse(int windowX, int windowY) {
     pending_.push_back(e);
 }
 
-PictureRect SdlHost::placement() const {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  return placePicture(ow, oh, fullscreen_ ? settings_.scale : windowScale_);
+PictureRect SdlHost::placement(int width, int height) const {
+  return placePicture(width, height, fullscreen_ ? settings_.scale : windowScale_);
 }
 
 void SdlHost::toggleFullscreen() {
@@ -231,26 +219,31 @@ void SdlHost::renderIfChanged() {
   std::memcpy(shownDac_.data(), dac, shownDac_.size());
   redrawNeeded_ = false;
 
-  std::array<uint8_t, 768> rgb = expandDac(dac);
-  std::array<uint32_t, 256> argb;
-  for (size_t i = 0; i < 256; ++i)
-    argb[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
-  void* out = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &out, &pitch) != 0) return;
-  for (int y = 0; y < H; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + size_t(y) * size_t(pitch));
-    const uint8_t* src = pixels + size_t(y) * W;
-    for (int x = 0; x < W; ++x) row[x] = argb[src[x]];
+  // The window's surface is remade by SDL when the window changes size.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  SDL_Surface* target = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h)
+      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888));
+    if (!staging_) return;
+    target = staging_.get();
   }
-  SDL_UnlockTexture(texture_.get());
+  std::array<uint8_t, 768> rgb = expandDac(dac);
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i)
+    colours[i] = SDL_MapRGB(target->format, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
 
-  PictureRect picture = placement();
-  SDL_Rect dst{picture.x, picture.y, picture.width, picture.height};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
-  SDL_RenderPresent(renderer_.get());
+  PictureRect picture = placement(target->w, target->h);
+  bool covered = picture.x <= 0 && picture.y <= 0 && picture.x + picture.width >= target->w &&
+                 picture.y + picture.height >= target->h;
+  if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  drawScaled(pixels, colours, picture,
+             {static_cast<uint32_t*>(target->pixels), target->w, target->h, size_t(target->pitch) / 4});
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_.get());
   ++renders_;
 }
 

@@ -7,8 +7,10 @@
 // screen is in graphics mode; in text mode it is hidden, so the banner,
 // usage and errors stay on the terminal. The picture is rendered at most
 // once per display refresh and only when display memory or the DAC changed;
-// between refreshes nothing is drawn. Rendering does not wait for the
-// vertical blank, so that the machine's frame pacing is never held up by it.
+// between refreshes nothing is drawn. Drawing does not wait for the
+// vertical blank, so that the machine's frame pacing is never held up by it,
+// and it is done here into the window's own surface (scaled once, no GPU
+// context), which keeps a window playback cheap on any display, Xvfb too.
 #include <SDL.h>
 
 #include <array>
@@ -54,8 +56,7 @@ class SdlHost : public RecordingHost {
  private:
   struct SdlDelete {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
 
   bool openWindow();
@@ -68,8 +69,8 @@ class SdlHost : public RecordingHost {
   void queueMouse(int windowX, int windowY);
   void renderIfChanged();
   void toggleFullscreen();
-  // Where the picture is in the window's output now.
-  PictureRect placement() const;
+  // Where the picture is in a window surface of this size.
+  PictureRect placement(int width, int height) const;
 
   WindowSettings settings_;
   const machine::Screen* screen_ = nullptr;
@@ -79,8 +80,8 @@ class SdlHost : public RecordingHost {
   bool shown_ = false, fullscreen_ = false;
   int windowScale_ = 1;
   std::unique_ptr<SDL_Window, SdlDelete> window_;
-  std::unique_ptr<SDL_Renderer, SdlDelete> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDelete> texture_;
+  // Where the picture is drawn when the window's surface is not 32-bit.
+  std::unique_ptr<SDL_Surface, SdlDelete> staging_;
 
   int64_t refreshNanos_ = 1'000'000'000 / 60;
   int64_t lastCheck_ = 0, nextPump_ = 0;  // when the picture was last compared and drawn if changed

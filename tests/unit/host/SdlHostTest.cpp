@@ -63,16 +63,20 @@ TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
   EXPECT_EQ(h, 960);
   EXPECT_EQ(host.renders(), 1u);
 
-  SDL_Renderer* renderer = SDL_GetRenderer(host.window());
-  std::vector<uint32_t> shown(size_t(w) * h);
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4), 0)
-      << SDL_GetError();
+  SDL_Surface* shown = SDL_GetWindowSurface(host.window());
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  ASSERT_EQ(shown->w, 1280);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const uint8_t* rgb = screen.dac() + 3 * screen.pixel(x / 2, y / 2);
-      auto up = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
-      uint32_t expected = up(rgb[0]) << 16 | up(rgb[1]) << 8 | up(rgb[2]);
-      ASSERT_EQ(shown[size_t(y) * w + x] & 0xFFFFFF, expected) << x << "," << y;
+      uint32_t value = static_cast<const uint32_t*>(shown->pixels)[size_t(y) * (shown->pitch / 4) + x];
+      uint8_t r, g, b;
+      SDL_GetRGB(value, shown->format, &r, &g, &b);
+      const uint8_t* dac = screen.dac() + 3 * screen.pixel(x / 2, y / 2);
+      auto up = [](uint8_t v) { return uint8_t((v << 2) | (v >> 4)); };
+      ASSERT_EQ(r, up(dac[0])) << x << "," << y;
+      ASSERT_EQ(g, up(dac[1])) << x << "," << y;
+      ASSERT_EQ(b, up(dac[2])) << x << "," << y;
     }
   }
 }
