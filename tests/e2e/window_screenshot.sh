@@ -90,7 +90,8 @@ for frame in "$work"/dump/[0-9]*.png; do
 done
 [ -n "$matched" ] || fail "the window shows no frame of display memory (frames: $(ls "$work"/dump/*.png | wc -l))"
 
-xdotool key --window "$window" Escape
+# The key press alone: play may end and take its window away before a release could reach it.
+xdotool keydown --window "$window" Escape 2>/dev/null || true
 status=""
 for _ in $(seq 100); do
   if ! kill -0 "$play_pid" 2>/dev/null; then
