@@ -93,6 +93,10 @@ machine::BreakKind SdlHost::pendingBreak() {
     closeBreakGiven_ = true;
     return machine::BreakKind::WindowClosed;
   }
+  if (ctrlBreak_) {
+    ctrlBreak_ = false;
+    return machine::BreakKind::Interrupt;
+  }
   return RecordingHost::pendingBreak();
 }
 
@@ -156,6 +160,10 @@ void SdlHost::handle(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
         if (!event.key.repeat) toggleFullscreen();
+        break;
+      }
+      if (key.sym == SDLK_PAUSE && (key.mod & KMOD_CTRL)) {  // Ctrl-Break, as on the PC's keyboard
+        ctrlBreak_ = true;
         break;
       }
       if (auto k = consoleKeyFor(key)) pending_.push_back(*k);

@@ -41,7 +41,8 @@ class SdlHost : public RecordingHost {
   void present(const machine::Screen& screen) override;
   void pollInput(machine::InputSink& sink, int64_t nowNanos) override;
   // A window that could not be opened ends the run as a host failure
-  // ("cannot open a window: ..."); one the user closed, as WindowClosed.
+  // ("cannot open a window: ..."); one the user closed, as WindowClosed;
+  // Ctrl+Break in the window as SIGINT does.
   machine::BreakKind pendingBreak() override;
   void idle(int64_t nowNanos) override;
   // A frame is on the screen before its wait begins: it is presented too.
@@ -77,6 +78,7 @@ class SdlHost : public RecordingHost {
 
   bool videoStarted_ = false, openFailed_ = false;
   bool closed_ = false, closeBreakGiven_ = false;
+  bool ctrlBreak_ = false;
   bool shown_ = false, fullscreen_ = false;
   int windowScale_ = 1;
   std::unique_ptr<SDL_Window, SdlDelete> window_;

@@ -216,6 +216,20 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunOnce) {
   EXPECT_EQ(host::exitStatusFor(1, BreakKind::WindowClosed), 0);
 }
 
+TEST_F(SdlHostTest, CtrlBreakInTheWindowIsTheInterruptBreak) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  pushKey(SDLK_PAUSE);  // Pause alone is nothing
+  Collect got;
+  host.pollInput(got, 0);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  pushKey(SDLK_PAUSE, KMOD_LCTRL);
+  host.pollInput(got, 0);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::Interrupt);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  EXPECT_TRUE(got.events.empty());
+}
+
 TEST_F(SdlHostTest, AWindowThatCannotOpenIsAHostFailure) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   host::SdlHost host({}, {1, false});
