@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tools/lib/AnimReader.h"
 #include "tools/lib/AnimWriter.h"
 #include "tools/lib/LzssCompressor.h"
 #include "tools/lib/SamplePictures.h"
@@ -55,22 +56,28 @@ size_t zlibFramesSize(const std::vector<AnimFrame>& fs) {
 void BM_WriterSize(benchmark::State& state) {
   const auto& fs = frames(int(state.range(0)));
   state.SetLabel(contentName(int(state.range(0))));
-  size_t written = 0;
+  std::vector<uint8_t> file;
   for (auto _ : state) {
-    WriteResult w = writeAnimation(fs);
-    written = w.file.size();
-    benchmark::DoNotOptimize(w.file.data());
+    file = writeAnimation(fs).file;
+    benchmark::DoNotOptimize(file.data());
   }
+  const double written = double(file.size());
   const double zlib = double(zlibFramesSize(fs));
+  // The ring frame has no counterpart among zlib's frames.
+  AnimReading reading = readAnimation(file, AnimFrame{Picture(640, 480), {}});
+  const double ring = reading.ok() ? double(file.size() - reading.records.back().offset) : 0;
   state.counters["frames"] = double(fs.size());
-  state.counters["writer_bytes"] = double(written);
+  state.counters["writer_bytes"] = written;
+  state.counters["ring_frame_bytes"] = ring;
+  state.counters["writer_without_ring_over_zlib9"] = (written - ring) / zlib;
   state.counters["zlib9_bytes"] = zlib;
-  state.counters["writer_over_zlib9"] = double(written) / zlib;
+  state.counters["writer_over_zlib9"] = written / zlib;
   state.counters["frames_per_s"] = benchmark::Counter(double(fs.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriterSize)->DenseRange(CARTOON, NOISE)->Unit(benchmark::kMillisecond);
 
-// One 640x480 picture through the compressor, at several chain lengths.
+// One 640x480 picture through the compressor, at the chain length the
+// writer ranks candidates with (4), the default (64) and a long one.
 void BM_LzssCompress(benchmark::State& state) {
   const std::vector<uint8_t>& input = frames(int(state.range(0)))[0].picture.pixels;
   LzssCompressor compressor(LzssOptions{unsigned(state.range(1))});
@@ -86,7 +93,7 @@ void BM_LzssCompress(benchmark::State& state) {
   state.counters["zlib9_bytes"] = double(zlibSize(input));
   state.counters["lzss_over_zlib9"] = double(out.size()) / double(zlibSize(input));
 }
-BENCHMARK(BM_LzssCompress)->ArgsProduct({{CARTOON, DITHERED, NOISE}, {8, 48, 256}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssCompress)->ArgsProduct({{CARTOON, DITHERED, NOISE}, {4, 64, 256}})->Unit(benchmark::kMillisecond);
 
 // zlib level 9 on the same picture, for the speed comparison.
 void BM_ZlibCompress9(benchmark::State& state) {

@@ -45,9 +45,16 @@ void LzssCompressor::findLongestMatches(std::span<const uint8_t> input) {
   for (size_t i = 0; i + LZSS_MIN_LENGTH <= n; ++i) {
     const size_t limit = std::min(LZSS_MAX_LENGTH, n - i);
     const uint32_t h = prefixHash(d + i, HASH_BITS);
+    // The match at the position before, one byte shorter, is a match here
+    // too; in runs and repeated rows it is often already the longest.
     size_t best = 0;
     size_t bestDistance = 0;
-    uint32_t candidate = head_[h];
+    if (i > 0 && length_[i - 1] > LZSS_MIN_LENGTH) {
+      bestDistance = distance_[i - 1];
+      best = length_[i - 1] - 1;
+      while (best < limit && d[i + best] == d[i + best - bestDistance]) ++best;
+    }
+    uint32_t candidate = best == limit ? 0 : head_[h];
     for (unsigned tries = options_.maxChain; tries > 0 && candidate > base_; --tries) {
       const size_t j = candidate - base_ - 1;
       if (i - j > LZSS_MAX_DISTANCE) break;

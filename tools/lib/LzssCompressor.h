@@ -13,8 +13,10 @@ namespace tools {
 
 struct LzssOptions {
   // Earlier positions with the same prefix tried per position: more finds
-  // longer matches in repetitive data and takes longer.
-  unsigned maxChain = 48;
+  // longer matches in repetitive data and takes longer. Only positions
+  // within reach are tried, so typical pictures rarely reach the limit;
+  // pictures of two or three colours in noise do.
+  unsigned maxChain = 64;
 };
 
 class LzssCompressor {

@@ -257,3 +257,46 @@ TEST(DeltaEncoders, BodiesBeyondTheLimitAreSplitIntoBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reference decoders must refuse what the encoders must never produce,
+// or the round trips above would prove nothing.
+TEST(BodyDecoders, RefusePictureBodiesOutsideTheFormat) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    Body body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"byte-run row of no packets", CHUNK_BYTE_RUN, {0}, "byte-run row without packets"},
+      {"byte-run row too short", CHUNK_BYTE_RUN, {1, 3, 7}, "byte-run row shorter than the width"},
+      {"byte-run row too long", CHUNK_BYTE_RUN, {1, 5, 7}, "packet reaches past the end of the row"},
+      {"byte-run literal cut short", CHUNK_BYTE_RUN, {1, 0xFC, 1, 2}, "body ends early"},
+      {"line delta of no lines", CHUNK_LINE_DELTA, {0, 0, 0, 0}, "line delta of no lines"},
+      {"line delta below the rectangle", CHUNK_LINE_DELTA, {1, 0, 2, 0, 0, 0}, "line delta below the last row"},
+      {"line-delta skip past the row",
+       CHUNK_LINE_DELTA,
+       {0, 0, 1, 0, 1, 5, 0},
+       "packet reaches past the end of the row"},
+      {"line-delta fill past the row",
+       CHUNK_LINE_DELTA,
+       {0, 0, 1, 0, 1, 2, 0xFD, 9},
+       "packet reaches past the end of the row"},
+      {"word delta of no lines", CHUNK_WORD_DELTA, {0, 0}, "word delta of no lines"},
+      {"word-delta line of no packets", CHUNK_WORD_DELTA, {1, 0, 0, 0}, "word-delta line without packets"},
+      {"word delta below the rectangle",
+       CHUNK_WORD_DELTA,
+       {1, 0, 0xFE, 0xFF, 1, 0, 0, 0},
+       "word delta below the last row"},
+      {"word past the row", CHUNK_WORD_DELTA, {1, 0, 1, 0, 3, 1, 7, 7}, "packet reaches past the end of the row"},
+      {"not a picture type", 11, {}, "not a picture chunk type"},
+  };
+  for (const Case& c : cases) {
+    Picture p(4, 2, 1);  // 4 pixels wide, 2 rows
+    EXPECT_EQ(decodePictureBody(c.type, c.body, p).error, c.error) << c.name;
+  }
+}
+
+}  // namespace
