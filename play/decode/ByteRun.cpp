@@ -30,9 +30,9 @@ constexpr SpreadTable SPREAD;
 constexpr size_t FAST_INPUT = 1 + 128;
 
 // The rows of one chunk are decoded in turn into two buffers with room for a
-// last move past the row's end; the one holding the row before stands for
-// LineBuffer as the spec of a short row needs it, and LineBuffer gets the
-// last row at the end.
+// last move past the row's end. The one holding the row before stands for
+// LineBuffer while the chunk runs (a short row keeps the rest of it), and
+// LineBuffer gets the last row at the end.
 struct Row {
   alignas(MOVE) uint8_t bytes[LINE_BUFFER_BYTES + MOVE];
 };

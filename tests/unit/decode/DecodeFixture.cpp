@@ -62,7 +62,7 @@ uint8_t VgaPortSpy::in(uint16_t port) {
 
 void VgaPortSpy::out(uint16_t port, uint8_t value) {
   if (port == DAC_WRITE_INDEX) {
-    uploads.push_back(Upload{value, {}, sawStartSinceUpload_ && vga_.inRetrace()});
+    uploads.push_back(Upload{value, {}, sawStartSinceUpload_ && vga_.inRetrace(), cpu_.interruptsEnabled()});
     sawStartSinceUpload_ = false;
   } else if (port == DAC_DATA && !uploads.empty()) {
     uploads.back().data.push_back(value);
@@ -72,7 +72,7 @@ void VgaPortSpy::out(uint16_t port, uint8_t value) {
 
 DecodeFixture::DecodeFixture()
     : machine(host, configFor()), process(processOn(machine)), player(machine, process), state(player.state),
-      spy_(machine.vga) {
+      spy_(machine.vga, machine.cpu) {
   // As start-up leaves the state record.
   std::memset(&state, 0, sizeof state);
   state.LoopCount = 1;

@@ -19,7 +19,7 @@ namespace decode_test {
 // Counts what reaches the DAC and the input status register on its way to the VGA.
 class VgaPortSpy : public machine::PortDevice {
  public:
-  explicit VgaPortSpy(machine::Vga& vga) : vga_(vga) {}
+  VgaPortSpy(machine::Vga& vga, const machine::CpuFlags& cpu) : vga_(vga), cpu_(cpu) {}
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
 
@@ -27,12 +27,14 @@ class VgaPortSpy : public machine::PortDevice {
     uint8_t start = 0;
     std::vector<uint8_t> data;
     bool atRetraceStart = false;  // the first status read since the retrace began came before it
+    bool interruptsEnabled = false;
   };
   std::vector<Upload> uploads;
   int retraceStarts = 0;  // status reads that saw a retrace begin
 
  private:
   machine::Vga& vga_;
+  const machine::CpuFlags& cpu_;
   bool lastRetrace_ = true;
   bool sawStartSinceUpload_ = false;
 };

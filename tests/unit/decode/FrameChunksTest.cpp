@@ -80,6 +80,17 @@ TEST_F(FrameChunks, ColourAndPlainChunksOutsideTheFormat) {
   EXPECT_EQ(pixel(320, 240), 0);
 }
 
+TEST_F(FrameChunks, InterruptsStayOffUntilTheFirstBankSelection) {
+  playFrame(8, 8,
+            {{CHUNK_COLOUR, colours(0, 1, 1)},
+             {CHUNK_COMPRESSED | CHUNK_COPY, Body(64, 5)},
+             {CHUNK_COLOUR, colours(1, 1, 2)}});
+  ASSERT_EQ(spy().uploads.size(), 2u);
+  EXPECT_FALSE(spy().uploads[0].interruptsEnabled);
+  EXPECT_TRUE(spy().uploads[1].interruptsEnabled);
+  EXPECT_TRUE(machine.cpu.interruptsEnabled());
+}
+
 TEST_F(FrameChunks, ChunkHeaderAt30714IsReadWholeAndItsBodyAfterTheSlide) {
   AnimBuilder b;
   b.header(headerOf(16, 16, 1, 30714 - FRAME_HEADER_SIZE));
