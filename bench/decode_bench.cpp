@@ -244,7 +244,8 @@ void BM_PictureDecoder(benchmark::State& state) {
   for (auto _ : state) decode();
   bool same = std::memcmp(vram, picture.pixels.data(), FRAME) == 0;
   auto [tDecode, tCopy] = BestSecondsPer(decode, copy);
-  state.SetLabel(std::string(DecoderName(decoder)) + ", " + ContentName(content) + (same || decoder == BLACK ? "" : ", WRONG PIXELS"));
+  state.SetLabel(std::string(DecoderName(decoder)) + ", " + ContentName(content) +
+                 (same || decoder == BLACK ? "" : ", WRONG PIXELS"));
   state.counters["body_bytes"] = double(bytes.size());
   state.counters["frames_per_s"] = 1 / tDecode;
   state.counters["memcpy_frames_per_s"] = 1 / tCopy;

@@ -1,7 +1,7 @@
 #include "play/core/CpuRoutines.h"
 
-#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
+#include "play/decode/Window.h"
 
 namespace play {
 

@@ -2,9 +2,9 @@
 
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
-#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
 #include "play/decode/ScreenDecoders.h"
+#include "play/decode/Window.h"
 
 namespace play {
 

@@ -15,7 +15,7 @@ inline constexpr uint32_t SCREEN_HEIGHT = 480;
 inline constexpr uint32_t BANK_BYTES = 0x10000;
 
 struct Placement {
-  uint32_t width = 0, height = 0;  // the rectangle as the header gives it
+  uint32_t width = 0, height = 0;     // the rectangle as the header gives it
   uint16_t originX = 0, originY = 0;  // CentreOffsetX, CentreOffsetY, at least 0
   // Columns and rows of the rectangle that lie on the screen, from its top left.
   uint32_t shownWidth = 0, shownHeight = 0;

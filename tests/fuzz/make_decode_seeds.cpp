@@ -54,7 +54,8 @@ std::vector<uint8_t> PastTheSlideMark() {
     b.chunk(CHUNK_COLOUR, *tools::encodeColourPackets({{3, std::vector<tools::Rgb>(5, {9, 99, 199})}}));
     b.chunk(CHUNK_COMPRESSED | CHUNK_BYTE_RUN, tools::encodeByteRun(picture));
     b.chunk(CHUNK_COMPRESSED | CHUNK_COPY, tools::encodeCopy(picture));
-    for (const auto& body : tools::encodeLineDelta(nullptr, picture)) b.chunk(CHUNK_COMPRESSED | CHUNK_LINE_DELTA, body);
+    for (const auto& body : tools::encodeLineDelta(nullptr, picture))
+      b.chunk(CHUNK_COMPRESSED | CHUNK_LINE_DELTA, body);
     auto words = tools::encodeWordDelta(nullptr, picture);
     for (const auto& body : *words) b.chunk(CHUNK_COMPRESSED | CHUNK_WORD_DELTA, body);
     b.chunk(CHUNK_COMPRESSED | 11, std::vector<uint8_t>(300, 7));

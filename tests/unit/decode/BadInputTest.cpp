@@ -27,7 +27,7 @@ struct Case {
   uint16_t width, height;
   uint16_t type;  // a picture chunk type
   Body body;
-  std::vector<Pixel> shown;                 // pixels the body sets soundly
+  std::vector<Pixel> shown;                            // pixels the body sets soundly
   std::optional<uint16_t> centreX = {}, centreY = {};  // as a script might leave them
 };
 
@@ -72,6 +72,7 @@ TEST_P(BadInput, WritesOnlyInsideTheShownRectangle) {
 }
 
 // A 320x200 rectangle lies at column 160, row 140.
+// clang-format off
 const Case CASES[] = {
     {"line delta below the rectangle", 320, 200, CHUNK_LINE_DELTA, concat({le16(60000), le16(5), {1, 0, 0xFF, 1}}), {}},
     {"line delta running past the bottom", 320, 200, CHUNK_LINE_DELTA,
@@ -115,6 +116,7 @@ const Case CASES[] = {
     {"centring below the screen", 320, 200, CHUNK_COPY, Body(64000, 3), {{0, 479, 3}, {319, 479, 3}}, 0, 479},
     {"empty rectangle", 0, 0, CHUNK_BLACK, {}, {}},
 };
+// clang-format on
 
 std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
   std::string name;

@@ -2,8 +2,8 @@
 
 #include "play/core/Cpu.h"
 #include "play/core/CpuRoutines.h"
-#include "play/decode/Window.h"
 #include "play/decode/Palette.h"
+#include "play/decode/Window.h"
 #include "tests/unit/decode/DecodeFixture.h"
 
 using namespace play;

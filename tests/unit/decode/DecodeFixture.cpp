@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "play/decode/AnimFormat.h"
-#include "play/decode/Window.h"
-#include "play/decode/FrameChunks.h"
 #include "play/core/Errors.h"
+#include "play/decode/AnimFormat.h"
+#include "play/decode/FrameChunks.h"
+#include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
 #include "tools/lib/AnimBuilder.h"
 
@@ -71,7 +71,10 @@ void VgaPortSpy::out(uint16_t port, uint8_t value) {
 }
 
 DecodeFixture::DecodeFixture()
-    : machine(host, configFor()), process(processOn(machine)), player(machine, process), state(player.state),
+    : machine(host, configFor()),
+      process(processOn(machine)),
+      player(machine, process),
+      state(player.state),
       spy_(machine.vga, machine.cpu) {
   // As start-up leaves the state record.
   std::memset(&state, 0, sizeof state);
@@ -154,8 +157,8 @@ void put(Screen& screen, const tools::Picture& picture, uint32_t x0, uint32_t y0
   for (uint32_t at = 0; at < v.size(); ++at) {
     uint8_t want = at < expected.size() ? expected[at] : background(at);
     if (v[at] != want)
-      return ::testing::AssertionFailure() << "screen (" << at % 640 << ", " << at / 640 << ") holds " << int(v[at])
-                                           << ", expected " << int(want);
+      return ::testing::AssertionFailure()
+             << "screen (" << at % 640 << ", " << at / 640 << ") holds " << int(v[at]) << ", expected " << int(want);
   }
   return ::testing::AssertionSuccess();
 }

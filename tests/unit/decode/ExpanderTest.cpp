@@ -67,7 +67,8 @@ TEST_F(Expander, OverlappingReferencesRepeatTheBytesJustWritten) {
   struct Case {
     std::vector<uint8_t> literals;
     size_t distance, length;
-  } cases[] = {{{0x2A}, 1, 18}, {{1, 2, 3}, 3, 18}, {{1, 2, 3, 4, 5, 6, 7}, 7, 18}, {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 9, 17}};
+  } cases[] = {
+      {{0x2A}, 1, 18}, {{1, 2, 3}, 3, 18}, {{1, 2, 3, 4, 5, 6, 7}, 7, 18}, {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 9, 17}};
   for (const Case& c : cases) {
     auto stream = streamOf([&](auto& w) {
       for (uint8_t b : c.literals) w.literal(b);

@@ -2,8 +2,8 @@
 
 #include "play/core/Errors.h"
 #include "play/decode/AnimFormat.h"
-#include "play/decode/Window.h"
 #include "play/decode/FrameChunks.h"
+#include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
 #include "tests/unit/decode/DecodeFixture.h"
 #include "tools/lib/AnimBuilder.h"

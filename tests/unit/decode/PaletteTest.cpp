@@ -36,12 +36,9 @@ TEST_F(PaletteTest, ShadingByBrightnessAndColourModes) {
     uint16_t luminance, grey, subtract;
     Triple shown;
   } cases[] = {
-      {{255, 128, 1}, 0x100, 0, 0, {63, 32, 0}},
-      {{255, 100, 85}, 0x300, 0, 0, {63, 63, 63}},
-      {{84, 64, 0}, 0x300, 0, 0, {63, 48, 0}},
-      {{255, 128, 1}, 0x100, MODE_ON, 0, {31, 31, 31}},
-      {{255, 128, 1}, 0x100, 0, MODE_ON, {32, 1, 0}},
-      {{255, 128, 1}, 0x100, MODE_ON, MODE_ON, {0, 0, 0}},
+      {{255, 128, 1}, 0x100, 0, 0, {63, 32, 0}},      {{255, 100, 85}, 0x300, 0, 0, {63, 63, 63}},
+      {{84, 64, 0}, 0x300, 0, 0, {63, 48, 0}},        {{255, 128, 1}, 0x100, MODE_ON, 0, {31, 31, 31}},
+      {{255, 128, 1}, 0x100, 0, MODE_ON, {32, 1, 0}}, {{255, 128, 1}, 0x100, MODE_ON, MODE_ON, {0, 0, 0}},
       {{255, 255, 255}, 0x10, 0, 0, {3, 3, 3}},
   };
   for (const Case& c : cases) {
@@ -60,8 +57,11 @@ TEST_F(PaletteTest, DimmingAndBrighteningStopAtTheFloorAndCeiling) {
     bool brighten;
     uint16_t to;
     bool uploads;
-  } cases[] = {{0x30, false, 0x20, true}, {0x20, false, 0x20, false}, {0x2F0, true, 0x300, true},
-               {0x300, true, 0x300, false}, {0x100, true, 0x110, true}};
+  } cases[] = {{0x30, false, 0x20, true},
+               {0x20, false, 0x20, false},
+               {0x2F0, true, 0x300, true},
+               {0x300, true, 0x300, false},
+               {0x100, true, 0x110, true}};
   for (const Case& c : cases) {
     uploads().clear();
     state.palette.Luminance = c.from;
@@ -81,7 +81,7 @@ TEST_F(PaletteTest, DimmingAndBrighteningStopAtTheFloorAndCeiling) {
 
 TEST_F(PaletteTest, ToggledModeIsShownAtNormalBrightness) {
   setMaster(4, 255, 128, 1);
-  BrightenPalette(player);  // PgUp
+  BrightenPalette(player);           // PgUp
   state.palette.GreyMode = MODE_ON;  // End
   ResetPalette(player);
   EXPECT_EQ(state.palette.Luminance, 0x100);

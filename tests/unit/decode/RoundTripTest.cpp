@@ -12,7 +12,8 @@ namespace {
 
 std::vector<AnimFrame> noiseFrames(uint16_t w, uint16_t h, unsigned count, uint32_t seed) {
   std::vector<AnimFrame> frames;
-  for (unsigned i = 0; i < count; ++i) frames.push_back({tools::noisePicture(w, h, seed + i), tools::randomPalette(seed + i)});
+  for (unsigned i = 0; i < count; ++i)
+    frames.push_back({tools::noisePicture(w, h, seed + i), tools::randomPalette(seed + i)});
   return frames;
 }
 

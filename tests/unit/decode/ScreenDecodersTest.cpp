@@ -148,7 +148,7 @@ TEST_P(WordDelta, SkipWordOfMinus3MovesAcrossTheBankEnd) {
   appendLe16(body, uint16_t(-100));
   appendLe16(body, 1);
   for (uint8_t b : {0, 0xFF, 0x21, 0x22}) appendByte(body, b);  // row 100: a fill of one word
-  appendLe16(body, 0xFFFD);                                      // from row 101 down to row 104, in bank 1
+  appendLe16(body, 0xFFFD);                                     // from row 101 down to row 104, in bank 1
   appendLe16(body, 2);
   for (uint8_t b : {0, 1, 0x31, 0x32, 1, 0xFE, 0x41, 0x42}) appendByte(body, b);
   playFrame(640, 480, {{COMPRESSED_WORD_DELTA, body}});
