@@ -83,7 +83,8 @@ bool Ems::resize(Handle& h, uint32_t pages) {
   if (pages > held && pages - held > freePages()) return false;
   if (pages > held) {
     h.pages.reserve(pages);
-    while (h.pages.size() < pages) h.pages.push_back(std::make_unique<Page>());
+    while (h.pages.size() < pages)
+      h.pages.push_back(std::make_unique_for_overwrite<Page>());  // as undefined as real pages
   } else {
     h.pages.resize(pages);
   }
@@ -132,13 +133,24 @@ uint8_t Ems::moveOrExchange(Registers& r, bool exchange) {
   if (uint8_t s = checkRegion(dest, length)) return s;
   bool overlap = sameSpaceOverlap(source, dest, length);
   if (exchange && overlap) return EMS_EXCHANGE_OVERLAP;
-  gather(source, length, scratchA_);
-  if (exchange) {
-    gather(dest, length, scratchB_);
-    scatter(source, scratchB_);
+  if (overlap) {
+    // As if through a copy: the source is read whole before the destination is written.
+    gather(source, length, scratch_);
+    scatter(dest, scratch_);
+    return EMS_MOVE_OVERLAPPED;
   }
-  scatter(dest, scratchA_);
-  return overlap ? EMS_MOVE_OVERLAPPED : EMS_OK;
+  for (uint32_t done = 0; done < length;) {
+    uint32_t fromRun, toRun;
+    uint8_t* from = bytesAt(source, done, fromRun);
+    uint8_t* to = bytesAt(dest, done, toRun);
+    uint32_t n = std::min({length - done, fromRun, toRun});
+    if (exchange)
+      std::swap_ranges(from, from + n, to);
+    else
+      std::memcpy(to, from, n);
+    done += n;
+  }
+  return EMS_OK;
 }
 
 uint8_t Ems::checkRegion(const Region& region, uint32_t length) const {
@@ -163,35 +175,31 @@ bool Ems::sameSpaceOverlap(const Region& a, const Region& b, uint32_t length) co
   return sa < sb + length && sb < sa + length;
 }
 
+uint8_t* Ems::bytesAt(const Region& region, uint32_t offset, uint32_t& run) {
+  uint64_t at = startOf(region) + offset;
+  if (region.type == CONVENTIONAL) {
+    run = uint32_t(Memory::SIZE - at);
+    return memory_.data() + at;
+  }
+  run = uint32_t(PAGE_SIZE - at % PAGE_SIZE);
+  return handles_[region.handle].pages[at / PAGE_SIZE]->data() + at % PAGE_SIZE;
+}
+
 void Ems::gather(const Region& region, uint32_t length, std::vector<uint8_t>& into) {
   into.resize(length);
-  uint64_t at = startOf(region);
-  if (region.type == CONVENTIONAL) {
-    std::memcpy(into.data(), memory_.data() + at, length);
-    return;
-  }
-  const auto& pages = handles_[region.handle].pages;
-  for (uint32_t done = 0; done < length;) {
-    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
-    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
-    std::memcpy(into.data() + done, pages[(at + done) / PAGE_SIZE]->data() + inPage, n);
-    done += n;
+  for (uint32_t done = 0, run; done < length; done += run) {
+    const uint8_t* from = bytesAt(region, done, run);
+    run = std::min(run, length - done);
+    std::memcpy(into.data() + done, from, run);
   }
 }
 
 void Ems::scatter(const Region& region, const std::vector<uint8_t>& from) {
   uint32_t length = uint32_t(from.size());
-  uint64_t at = startOf(region);
-  if (region.type == CONVENTIONAL) {
-    std::memcpy(memory_.data() + at, from.data(), length);
-    return;
-  }
-  auto& pages = handles_[region.handle].pages;
-  for (uint32_t done = 0; done < length;) {
-    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
-    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
-    std::memcpy(pages[(at + done) / PAGE_SIZE]->data() + inPage, from.data() + done, n);
-    done += n;
+  for (uint32_t done = 0, run; done < length; done += run) {
+    uint8_t* to = bytesAt(region, done, run);
+    run = std::min(run, length - done);
+    std::memcpy(to, from.data() + done, run);
   }
 }
 

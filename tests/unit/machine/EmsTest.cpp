@@ -1,9 +1,8 @@
-#include "machine/Ems.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "machine/Ems.h"
 #include "machine/Layout.h"
 #include "machine/Machine.h"
 #include "tests/support/FakeHost.h"

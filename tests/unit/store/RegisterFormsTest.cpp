@@ -1,5 +1,3 @@
-#include "play/store/RegisterForms.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +5,7 @@
 
 #include "play/core/Memory.h"
 #include "play/store/BlockStore.h"
+#include "play/store/RegisterForms.h"
 #include "tests/unit/store/StoreFixture.h"
 
 using namespace play;

@@ -1,11 +1,10 @@
-#include "play/store/Streams.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "play/core/Errors.h"
+#include "play/store/Streams.h"
 #include "tests/unit/store/StoreFixture.h"
 
 using namespace play;
@@ -113,7 +112,7 @@ TEST_F(StreamsTest, AWriteTheDiskCannotTakeFails) {
   runPlayer([&](Player& p) {
     p.machine.files.mapDrive('D', "/dev");
     uint16_t s = Open(p, "D:\\FULL", 'w');  // every write comes back with nothing written
-    Write(p, s, Pattern(100, 1));            // buffered: accepted
+    Write(p, s, Pattern(100, 1));           // buffered: accepted
     uint16_t written = 0;
     EXPECT_FALSE(StreamWrite(p, s, Pattern(8'192, 2), written));
     EXPECT_EQ(PendingText(p), "Disk full");
