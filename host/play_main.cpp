@@ -9,7 +9,7 @@
 
 #include "host/lib/CommandTail.h"
 #include "host/lib/Options.h"
-#include "host/lib/PosixHost.h"
+#include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
 #include "machine/Machine.h"
 #include "play/core/Player.h"
@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  host::PlayHost made = host::makePlayHost(options);
+  if (!made.error.empty()) return fail(made.error);
+  host::RecordingHost& hostIo = *made.host;
   host::installBreakSignals();
-  host::PosixHost hostIo;
   machine::Machine pc(hostIo, options.machine);
   pc.files.setCurrentHostDirectory(currentDirectory());
   auto tail = host::buildCommandTail(options.dosArgs, pc.files);
@@ -61,5 +63,8 @@ int main(int argc, char** argv) {
 
   machine::ProcessEnd end = pc.run(programPath, *tail, play::ImageLayout::TOTAL_PARAS,
                                    [&](const machine::Process& process) { play::ProcessEntry(pc, process); });
+  // What is left on a graphics screen is the run's last picture.
+  if (hostIo.failure().empty() && pc.vga.graphics()) pc.mark("final", "");
+  if (!hostIo.failure().empty()) return fail(hostIo.failure());
   return host::exitStatusFor(end.status, end.breakKind);
 }

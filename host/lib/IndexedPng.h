@@ -1,0 +1,15 @@
+#pragma once
+// Encodes an 8-bit indexed picture with a 256-colour palette as a PNG in memory.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// `pixels` holds `height` rows of `width` palette indexes; `palette` 256 x
+// red, green, blue. Returns an error text, empty when `out` holds the file.
+std::string encodeIndexedPng(const uint8_t* pixels, int width, int height, std::span<const uint8_t, 768> palette,
+                             std::vector<uint8_t>& out);
+
+}  // namespace host

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# play in a real window under Xvfb: the picture in the window is a frame of
+# display memory (as --dump wrote it) scaled 2x through the DAC, and ESC ends
+# the run with status 0.
+# Needs the Debian packages xvfb, xdotool and imagemagick; skipped without them.
+# Usage: window_screenshot.sh PLAY FLICK
+set -euo pipefail
+
+PLAY=$1
+FLICK=$2
+# The animation it plays; by default the full-screen demo that flick makes.
+ANIMATION=${FLICK_WINDOW_ANIMATION:-}
+# Off until play shows animations in a window; FLICK_WINDOW_TEST_ENABLED=1 runs it anyway.
+ENABLED=${FLICK_WINDOW_TEST_ENABLED:-0}
+
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[ "$ENABLED" = 1 ] || skip "the window test is not enabled yet"
+for tool in Xvfb xdotool import identify compare; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+# ImageMagick's own convert (another one may stand first on the PATH).
+CONVERT=$(command -v magick || true)
+[ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
+[ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
+
+work=$(mktemp -d)
+xvfb_pid="" play_pid=""
+cleanup() {
+  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "$ANIMATION" ]; then
+  mkdir "$work/demo"
+  "$FLICK" demo "$work/demo" || fail "flick could not make the demo"
+  ANIMATION=$work/demo/SHAPES.FLC
+fi
+[ -f "$ANIMATION" ] || fail "no animation at $ANIMATION"
+
+# A display of our own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Slow frames, looped until ESC, each also dumped as play shows it.
+"$PLAY" --scale=2 --dump="$work/dump" "$ANIMATION" -l0 -s40 >"$work/out.txt" 2>"$work/err.txt" &
+play_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  kill -0 "$play_pid" 2>/dev/null || fail "play ended before showing a window: $(cat "$work/err.txt")"
+  window=$(xdotool search --onlyvisible --name '^play$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && [ -f "$work/dump/000001.png" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no visible play window"
+[ -f "$work/dump/000001.png" ] || fail "play dumped no frame"
+sleep 0.5  # at least one refresh after the frame went to display memory
+
+import -window "$window" "$work/shot.png"
+read -r width height < <(identify -format '%w %h\n' "$work/shot.png")
+[ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the window is ${width}x${height}, not 1280x960"
+
+# The window shows one of the frames played so far, pixel for pixel.
+matched=""
+for frame in "$work"/dump/[0-9]*.png; do
+  "$CONVERT" "$frame" -scale 200% "$work/expected.png"
+  ae=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 || true)
+  if [ "$ae" = 0 ]; then
+    matched=$frame
+    break
+  fi
+done
+[ -n "$matched" ] || fail "the window shows no frame of display memory (frames: $(ls "$work"/dump/*.png | wc -l))"
+
+# The key press alone: play may end and take its window away before a release could reach it.
+xdotool keydown --window "$window" Escape 2>/dev/null || true
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$play_pid" 2>/dev/null; then
+    set +e
+    wait "$play_pid"
+    status=$?
+    set -e
+    play_pid=""
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "play did not end after ESC"
+[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+grep -q ' frame ' "$work/dump/index.txt" || fail "index.txt lists no frame"
+echo "PASS: window shows $(basename "$matched") scaled 2x; ESC ended play with status 0"

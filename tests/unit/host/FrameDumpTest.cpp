@@ -1,0 +1,115 @@
+// --dump: what is written is what display memory and the DAC hold, and
+// index.txt names every picture exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/lib/RecordingHost.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestScreen.h"
+
+namespace {
+
+using testing_support::readPng;
+using testing_support::TempDir;
+using testing_support::TestScreen;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(FrameDump, EachEventWritesTheScreenAsAnIndexedPngAndOneIndexLine) {
+  TempDir tmp;
+  std::string dir = tmp.path() + "/out/nested";  // created when missing
+  host::RecordingHost host({}, std::nullopt);
+  ASSERT_EQ(host.startDump(dir), "");
+  TestScreen screen;
+  screen.setGraphics(true);
+  screen.fillPattern(1);
+  host.mark("frame", "INTRO.FLC 1", screen);
+  screen.fillPattern(2);
+  screen.allDac()[0] = 63;  // full scale stays full scale
+  screen.allDac()[1] = 1;
+  screen.allDac()[2] = 32;
+  host.mark("wait", "MENU", screen);
+  host.mark("final", "", screen);
+  EXPECT_EQ(host.failure(), "");
+  EXPECT_EQ(host.dumpsWritten(), 3u);
+
+  EXPECT_EQ(contents(dir + "/index.txt"), "000001 frame INTRO.FLC 1\n000002 wait MENU\n000003 final\n");
+  auto first = readPng(dir + "/000001.png");
+  ASSERT_EQ(first.error, "");
+  EXPECT_EQ(first.width, 640u);
+  EXPECT_EQ(first.height, 480u);
+  EXPECT_EQ(first.bitDepth, 8);
+  EXPECT_EQ(first.colourType, 3);  // palette
+  TestScreen expected;
+  expected.fillPattern(1);
+  EXPECT_EQ(first.pixels, expected.allPixels());
+  ASSERT_EQ(first.palette.size(), 768u);
+  for (size_t i = 0; i < 768; ++i) {
+    uint8_t v = expected.allDac()[i];
+    ASSERT_EQ(first.palette[i], uint8_t((v << 2) | (v >> 4))) << i;
+  }
+  auto second = readPng(dir + "/000002.png");
+  ASSERT_EQ(second.error, "");
+  EXPECT_EQ(second.pixels, screen.allPixels());
+  EXPECT_EQ(std::vector<uint8_t>(second.palette.begin(), second.palette.begin() + 3),
+            (std::vector<uint8_t>{255, 4, 130}));
+}
+
+TEST(FrameDump, ADetailStaysOnItsLineAndANewRunStartsANewIndex) {
+  TempDir tmp;
+  TestScreen screen;
+  {
+    host::RecordingHost host({}, std::nullopt);
+    ASSERT_EQ(host.startDump(tmp.path() + "/"), "");
+    host.mark("frame", "A.FLC 1", screen);
+    host.mark("frame", "A.FLC 2", screen);
+  }
+  host::RecordingHost host({}, std::nullopt);
+  ASSERT_EQ(host.startDump(tmp.path()), "");
+  host.mark("wait", "two\nlines\t!", screen);
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 wait two?lines?!\n");
+}
+
+TEST(FrameDump, WriteFailuresAreReportedOnceAndEndTheRun) {
+  TempDir tmp;
+  std::ofstream(tmp.path() + "/plain") << "x";
+  host::RecordingHost blocked({}, std::nullopt);
+  EXPECT_EQ(blocked.startDump(tmp.path() + "/plain/sub"),
+            "cannot create " + tmp.path() + "/plain/sub" + ": Not a directory");
+
+  std::filesystem::create_directory(tmp.path() + "/000002.png");  // the second picture cannot be a file
+  host::RecordingHost host({}, std::nullopt);
+  ASSERT_EQ(host.startDump(tmp.path()), "");
+  TestScreen screen;
+  host.mark("frame", "A.FLC 1", screen);
+  EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
+  host.mark("frame", "A.FLC 2", screen);
+  host.mark("frame", "A.FLC 3", screen);
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000002.png" + ": Is a directory");
+  EXPECT_EQ(host.pendingBreak(), machine::BreakKind::Terminate);
+  EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 frame A.FLC 1\n");
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/000003.png"));
+}
+
+TEST(FrameDump, AFullDiskIsAWriteFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir tmp;
+  host::RecordingHost host({}, std::nullopt);
+  ASSERT_EQ(host.startDump(tmp.path()), "");
+  std::filesystem::create_symlink("/dev/full", tmp.path() + "/000001.png");
+  TestScreen screen;
+  host.mark("frame", "A.FLC 1", screen);
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png" + ": No space left on device");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The window host on SDL's dummy video driver: no display is needed, the
+// picture is read back from the renderer and events are pushed into SDL's queue.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <thread>
+
+#include "host/lib/SdlHost.h"
+#include "machine/Machine.h"
+#include "tests/support/TestScreen.h"
+
+namespace {
+
+using machine::BreakKind;
+using machine::InputEvent;
+using testing_support::TestScreen;
+
+struct Collect : machine::InputSink {
+  void deliver(const InputEvent& e) override { events.push_back(e); }
+  std::vector<InputEvent> events;
+};
+
+struct SdlHostTest : ::testing::Test {
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+  void showGraphics(host::SdlHost& host) {
+    screen.setGraphics(true);
+    screen.fillPattern(3);
+    host.present(screen);
+  }
+
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void pushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    push(e);
+  }
+
+  TestScreen screen;
+};
+
+TEST_F(SdlHostTest, NoWindowWhileTheScreenIsText) {
+  host::SdlHost host({}, {2, false});
+  host.present(screen);
+  host.present(screen);
+  EXPECT_EQ(host.window(), nullptr);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  EXPECT_EQ(host.failure(), "");
+}
+
+TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
+  host::SdlHost host({}, {2, false});
+  showGraphics(host);
+  ASSERT_NE(host.window(), nullptr) << host.failure();
+  EXPECT_TRUE(host.windowShown());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host.window(), &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  EXPECT_EQ(host.renders(), 1u);
+
+  SDL_Surface* shown = SDL_GetWindowSurface(host.window());
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  ASSERT_EQ(shown->w, 1280);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t value = static_cast<const uint32_t*>(shown->pixels)[size_t(y) * (shown->pitch / 4) + x];
+      uint8_t r, g, b;
+      SDL_GetRGB(value, shown->format, &r, &g, &b);
+      const uint8_t* dac = screen.dac() + 3 * screen.pixel(x / 2, y / 2);
+      auto up = [](uint8_t v) { return uint8_t((v << 2) | (v >> 4)); };
+      ASSERT_EQ(r, up(dac[0])) << x << "," << y;
+      ASSERT_EQ(g, up(dac[1])) << x << "," << y;
+      ASSERT_EQ(b, up(dac[2])) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(SdlHostTest, TheMachinesInputPollsAndFrameEventsShowTheScreen) {
+  host::SdlHost host({}, {1, false});
+  machine::Machine pc(host, machine::MachineConfig{});
+  pc.pollInput();
+  EXPECT_EQ(host.window(), nullptr);  // text mode
+  pc.vga.setGraphics(true);
+  pc.pollInput();
+  EXPECT_TRUE(host.windowShown()) << host.failure();
+
+  host::SdlHost other({}, {1, false});
+  screen.setGraphics(true);
+  other.mark("frame", "A.FLC 1", screen);
+  EXPECT_TRUE(other.windowShown());
+  EXPECT_EQ(other.renders(), 1u);
+}
+
+TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  ASSERT_EQ(host.renders(), 1u);
+  screen.pixel(5, 5) ^= 0xFF;
+  host.present(screen);  // within the same refresh period: drawn later
+  EXPECT_EQ(host.renders(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  host.pendingBreak();  // any call from the machine lets a due picture out
+  EXPECT_EQ(host.renders(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  host.present(screen);  // nothing changed
+  EXPECT_EQ(host.renders(), 2u);
+  screen.allDac()[7] ^= 1;  // a palette change alone is a change
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  host.present(screen);
+  EXPECT_EQ(host.renders(), 3u);
+}
+
+TEST_F(SdlHostTest, TextModeHidesTheWindowAndGraphicsShowItAgain) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  ASSERT_TRUE(host.windowShown());
+  screen.setGraphics(false);
+  host.present(screen);
+  EXPECT_FALSE(host.windowShown());
+  EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_HIDDEN);
+  screen.setGraphics(true);
+  host.present(screen);
+  EXPECT_TRUE(host.windowShown());
+  EXPECT_FALSE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_HIDDEN);
+}
+
+TEST_F(SdlHostTest, KeysAndTheMouseReachTheMachineAsTheConsoleAndDriverGiveThem) {
+  host::SdlHost host({}, {2, false});
+  showGraphics(host);
+  ASSERT_NE(host.window(), nullptr);
+  pushKey(SDLK_PAGEUP);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "5");
+  push(text);
+  pushKey(SDLK_ESCAPE);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 101;
+  motion.motion.y = 51;
+  push(motion);
+  motion.motion.x = 201;  // a later move replaces it
+  push(motion);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 201;
+  click.button.y = 51;
+  push(click);
+
+  Collect got;
+  host.pollInput(got, 0);
+  ASSERT_EQ(got.events.size(), 5u);
+  EXPECT_EQ(got.events[0].ascii, 0);
+  EXPECT_EQ(got.events[0].scan, 0x49);
+  EXPECT_EQ(got.events[1].ascii, '5');
+  EXPECT_EQ(got.events[2].ascii, 0x1B);
+  EXPECT_EQ(got.events[3].kind, InputEvent::Kind::Mouse);
+  EXPECT_EQ(got.events[3].x, 100);
+  EXPECT_EQ(got.events[3].y, 25);
+  EXPECT_EQ(got.events[3].buttons, 0);
+  EXPECT_EQ(got.events[4].kind, InputEvent::Kind::Mouse);
+  EXPECT_EQ(got.events[4].buttons, 1);
+}
+
+TEST_F(SdlHostTest, AltEnterTogglesFullScreenAndIsNoKeyForTheProgram) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  ASSERT_NE(host.window(), nullptr);
+  Collect got;
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  host.pollInput(got, 0);
+  EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  pushKey(SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM);
+  host.pollInput(got, 0);
+  EXPECT_FALSE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_TRUE(got.events.empty());
+}
+
+TEST_F(SdlHostTest, ScriptedInputComesAfterTheWindowsOwn) {
+  auto script = host::parseInputScript("at 0 key 7", "--input-text item", ';');
+  host::SdlHost host(script.events, {1, false});
+  showGraphics(host);
+  pushKey(SDLK_HOME);
+  Collect got;
+  host.pollInput(got, 0);
+  ASSERT_EQ(got.events.size(), 2u);
+  EXPECT_EQ(got.events[0].scan, 0x47);
+  EXPECT_EQ(got.events[1].ascii, '7');
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunOnce) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  ASSERT_NE(host.window(), nullptr);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(host.window());
+  push(close);
+  Collect got;
+  host.pollInput(got, 0);
+  ASSERT_EQ(got.events.size(), 1u);
+  EXPECT_EQ(got.events[0].kind, InputEvent::Kind::Close);
+  EXPECT_EQ(host.window(), nullptr);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::WindowClosed);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  host.present(screen);  // the program's clean-up may still draw: the window stays closed
+  EXPECT_EQ(host.window(), nullptr);
+  EXPECT_EQ(host::exitStatusFor(1, BreakKind::WindowClosed), 0);
+}
+
+TEST_F(SdlHostTest, CtrlBreakInTheWindowIsTheInterruptBreak) {
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  pushKey(SDLK_PAUSE);  // Pause alone is nothing
+  Collect got;
+  host.pollInput(got, 0);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  pushKey(SDLK_PAUSE, KMOD_LCTRL);
+  host.pollInput(got, 0);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::Interrupt);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+  EXPECT_TRUE(got.events.empty());
+}
+
+TEST_F(SdlHostTest, AWindowThatCannotOpenIsAHostFailure) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  host::SdlHost host({}, {1, false});
+  showGraphics(host);
+  EXPECT_EQ(host.window(), nullptr);
+  EXPECT_EQ(host.failure().rfind("cannot open a window: ", 0), 0u) << host.failure();
+  EXPECT_GT(host.failure().size(), std::string("cannot open a window: ").size());
+  EXPECT_EQ(host.pendingBreak(), BreakKind::Terminate);
+  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+}
+
+}  // namespace
