@@ -2,8 +2,6 @@
 // handle and the swap file, exactly once, however the process ends.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "play/core/Routines.h"
 #include "play/core/Startup.h"
 #include "play/store/BlockStore.h"
@@ -24,9 +22,8 @@ class StoreShutdownTest : public store_test::StoreTest {
     machine::Machine& m = machine();
     return m.run("C:\\PLAY.EXE", "", ImageLayout::TOTAL_PARAS, [&](const machine::Process& process) {
       process_ = process;
-      m.dosMemory.resize(process.psp, ImageLayout::TOTAL_PARAS);
       Player p(m, process);
-      std::memset(&p.state, 0, sizeof p.state);
+      PrepareImage(p);
       RunRoutines(p, InitRoutines());
       body(p);
       RunRoutines(p, ExitRoutines());
