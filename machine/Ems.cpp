@@ -52,7 +52,7 @@ unsigned Ems::openHandles() const {
 bool Ems::faulted(uint16_t function, Registers& r) {
   auto it = faults_.find(function);
   if (it == faults_.end() || it->second.remaining == 0) return false;
-  r.setAh(it->second.status);
+  r.setAH(it->second.status);
   if (it->second.remaining != ALWAYS) --it->second.remaining;
   return true;
 }
@@ -64,18 +64,18 @@ void Ems::call(Registers& r) {
   ++totalCalls_;
   if (faulted(function, r)) return;
   uint8_t status;
-  switch (r.ah()) {
+  switch (r.AH()) {
     case 0x46:
-      r.setAl(version_);
+      r.setAL(version_);
       status = EMS_OK;
       break;
     case 0x43: status = allocate(r); break;
     case 0x45: status = deallocate(r); break;
     case 0x51: status = reallocate(r); break;
-    case 0x57: status = r.al() <= 1 ? moveOrExchange(r, r.al() == 1) : uint8_t(EMS_UNDEFINED_SUBFUNCTION); break;
+    case 0x57: status = r.AL() <= 1 ? moveOrExchange(r, r.AL() == 1) : uint8_t(EMS_UNDEFINED_SUBFUNCTION); break;
     default: status = EMS_UNDEFINED_FUNCTION; break;
   }
-  r.setAh(status);
+  r.setAH(status);
 }
 
 bool Ems::resize(Handle& h, uint32_t pages) {
@@ -93,36 +93,36 @@ bool Ems::resize(Handle& h, uint32_t pages) {
 }
 
 uint8_t Ems::allocate(Registers& r) {
-  if (r.bx == 0) return EMS_ZERO_PAGES;
+  if (r.BX == 0) return EMS_ZERO_PAGES;
   auto free = std::find_if(handles_.begin() + 1, handles_.end(), [](const Handle& h) { return !h.open; });
   if (free == handles_.end()) return EMS_NO_MORE_HANDLES;
-  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
-  if (r.bx > freePages()) return EMS_NOT_ENOUGH_FREE_PAGES;
+  if (r.BX > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (r.BX > freePages()) return EMS_NOT_ENOUGH_FREE_PAGES;
   free->open = true;
-  resize(*free, r.bx);
-  r.dx = uint16_t(free - handles_.begin());
+  resize(*free, r.BX);
+  r.DX = uint16_t(free - handles_.begin());
   return EMS_OK;
 }
 
 uint8_t Ems::reallocate(Registers& r) {
-  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
-  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
-  if (!resize(handles_[r.dx], r.bx)) return EMS_NOT_ENOUGH_FREE_PAGES;
+  if (r.DX >= HANDLE_COUNT || !handles_[r.DX].open) return EMS_INVALID_HANDLE;
+  if (r.BX > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (!resize(handles_[r.DX], r.BX)) return EMS_NOT_ENOUGH_FREE_PAGES;
   return EMS_OK;
 }
 
 uint8_t Ems::deallocate(Registers& r) {
-  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
-  Handle& h = handles_[r.dx];
+  if (r.DX >= HANDLE_COUNT || !handles_[r.DX].open) return EMS_INVALID_HANDLE;
+  Handle& h = handles_[r.DX];
   resize(h, 0);
-  h.open = r.dx == 0;  // the system's handle stays, with no pages
+  h.open = r.DX == 0;  // the system's handle stays, with no pages
   return EMS_OK;
 }
 
 // The request record: length (dword), then source and destination, each as
 // type (byte), handle, offset, segment or logical page (words).
 uint8_t Ems::moveOrExchange(Registers& r, bool exchange) {
-  uint32_t at = linearOf(r.ds, r.si);
+  uint32_t at = linearOf(r.DS, r.SI);
   uint32_t length = memory_.read32(at);
   auto region = [&](uint32_t p) {
     return Region{memory_.read8(p), memory_.read16(p + 1), memory_.read16(p + 3), memory_.read16(p + 5)};

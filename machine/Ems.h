@@ -50,7 +50,7 @@ class Ems {
   static constexpr uint16_t REALLOCATE = 0x5100;
   static constexpr uint16_t MOVE_REGION = 0x5700;
   static constexpr uint16_t EXCHANGE_REGION = 0x5701;
-  static uint16_t functionOf(const Registers& r) { return r.ah() == 0x57 ? r.ax : uint16_t(r.ah() << 8); }
+  static uint16_t functionOf(const Registers& r) { return r.AH() == 0x57 ? r.AX : uint16_t(r.AH() << 8); }
 
   // `kb` of expanded memory in 16 KB pages; the version as major.minor.
   Ems(Memory& memory, unsigned kb, uint8_t major, uint8_t minor);

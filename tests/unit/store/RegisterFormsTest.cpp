@@ -18,13 +18,16 @@ class RegisterFormsTest : public store_test::StoreTest {
  protected:
   // Registers with a recognisable value in each, the name at DS:SI when given.
   static Registers Marked(Player& p, const char* name = nullptr) {
-    Registers r{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, true};
+    Registers r;
+    r.AX = 0x1111, r.BX = 0x2222, r.CX = 0x3333, r.DX = 0x4444;
+    r.SI = 0x5555, r.DI = 0x6666, r.BP = 0x9999, r.DS = 0x7777, r.ES = 0x8888;
+    r.carry = true;
     if (name) {
       MemBlock block;
       EXPECT_TRUE(MemAlloc(p, 64, block));
       std::memcpy(Bytes(p, block.at, 64).data(), name, std::strlen(name) + 1);
-      r.ds = block.at.seg;
-      r.si = block.at.off;
+      r.DS = block.at.seg;
+      r.SI = block.at.off;
     }
     return r;
   }
@@ -38,27 +41,27 @@ TEST_F(RegisterFormsTest, MapAndGetBlockUseTheirRegistersAndPreserveTheRest) {
     Registers before = r;
     regs::MapFile(p, r);
     ASSERT_FALSE(r.carry) << PendingText(p);
-    EXPECT_EQ(r.bx, 0x8000);
-    EXPECT_EQ(r.ax, 2);
-    EXPECT_EQ(std::tie(r.cx, r.dx, r.si, r.di, r.ds, r.es),
-              std::tie(before.cx, before.dx, before.si, before.di, before.ds, before.es));
+    EXPECT_EQ(r.BX, 0x8000);
+    EXPECT_EQ(r.AX, 2);
+    EXPECT_EQ(std::tie(r.CX, r.DX, r.SI, r.DI, r.DS, r.ES),
+              std::tie(before.CX, before.DX, before.SI, before.DI, before.DS, before.ES));
 
     r = Marked(p);
-    r.bx = 0x8000;
-    r.ax = 1;
+    r.BX = 0x8000;
+    r.AX = 1;
     before = r;
     regs::GetBlock(p, r);
     ASSERT_FALSE(r.carry);
-    EXPECT_EQ(r.si, 0);
-    EXPECT_EQ(r.ax, 20'000 - 16'384);
-    EXPECT_EQ(p.machine.memory.read8(machine::linearOf(r.ds, 0)), content[16'384]);
-    EXPECT_EQ(std::tie(r.bx, r.cx, r.dx, r.di, r.es), std::tie(before.bx, before.cx, before.dx, before.di, before.es));
+    EXPECT_EQ(r.SI, 0);
+    EXPECT_EQ(r.AX, 20'000 - 16'384);
+    EXPECT_EQ(p.machine.memory.read8(machine::linearOf(r.DS, 0)), content[16'384]);
+    EXPECT_EQ(std::tie(r.BX, r.CX, r.DX, r.DI, r.ES), std::tie(before.BX, before.CX, before.DX, before.DI, before.ES));
 
     r = Marked(p);
-    r.bx = 0x8001;
+    r.BX = 0x8001;
     regs::GetBlockByHandle(p, r);
     ASSERT_FALSE(r.carry);
-    EXPECT_EQ(r.ax, 20'000 - 16'384);
+    EXPECT_EQ(r.AX, 20'000 - 16'384);
   });
 }
 
@@ -81,8 +84,8 @@ TEST_F(RegisterFormsTest, FailureIsTheCarryWithTheTextPending) {
     for (const auto& c : cases) {
       Registers r = Marked(p);
       r.carry = false;
-      r.bx = c.bx;
-      r.cx = 16;
+      r.BX = c.bx;
+      r.CX = 16;
       c.form(p, r);
       EXPECT_TRUE(r.carry) << c.what;
       EXPECT_EQ(PendingText(p), c.text) << c.what;
@@ -90,7 +93,7 @@ TEST_F(RegisterFormsTest, FailureIsTheCarryWithTheTextPending) {
     Registers r = Marked(p, "missing.flc");
     regs::MapFile(p, r);
     EXPECT_TRUE(r.carry);
-    EXPECT_EQ(r.bx, 0x2222);
+    EXPECT_EQ(r.BX, 0x2222);
     EXPECT_EQ(PendingText(p), "File not found");
   });
 }
@@ -101,11 +104,11 @@ TEST_F(RegisterFormsTest, NewBlockGivesItsBytesInEsDiAndZeroOnFailure) {
     Registers r = Marked(p);
     regs::NewBlock(p, r);
     ASSERT_FALSE(r.carry);
-    EXPECT_EQ(r.bx, 0x8000);
-    EXPECT_EQ(r.di, 0);
-    EXPECT_NE(r.es, 0x8888);
+    EXPECT_EQ(r.BX, 0x8000);
+    EXPECT_EQ(r.DI, 0);
+    EXPECT_NE(r.ES, 0x8888);
     Registers freeing = Marked(p);
-    freeing.bx = r.bx;
+    freeing.BX = r.BX;
     regs::FreeBlock(p, freeing);
     EXPECT_FALSE(freeing.carry);
 
@@ -114,7 +117,7 @@ TEST_F(RegisterFormsTest, NewBlockGivesItsBytesInEsDiAndZeroOnFailure) {
     r = Marked(p);
     regs::NewBlock(p, r);
     EXPECT_TRUE(r.carry);
-    EXPECT_EQ(r.bx, 0);
+    EXPECT_EQ(r.BX, 0);
     EXPECT_EQ(PendingText(p), "Virtual memory full");
   });
 }
@@ -124,52 +127,52 @@ TEST_F(RegisterFormsTest, StreamBytesStayInsideTheCallersSegment) {
   dir.write("a.dat", content);
   runPlayer([&](Player& p) {
     Registers r = Marked(p, "a.dat");
-    r.ax = 0x0072;
+    r.AX = 0x0072;
     regs::StreamOpen(p, r);
     ASSERT_FALSE(r.carry) << PendingText(p);
-    uint16_t stream = r.bx;
+    uint16_t stream = r.BX;
 
     // 32 bytes to ES:FFF0: the last 16 wrap to ES:0000, as a string move would put them.
     constexpr machine::Seg ES = 0x5000;
     r = Marked(p);
-    r.bx = stream;
-    r.es = ES;
-    r.di = 0xFFF0;
-    r.cx = 32;
+    r.BX = stream;
+    r.ES = ES;
+    r.DI = 0xFFF0;
+    r.CX = 32;
     regs::StreamRead(p, r);
     ASSERT_FALSE(r.carry);
-    EXPECT_EQ(r.ax, 32);
-    EXPECT_EQ(r.di, 0x0010);
+    EXPECT_EQ(r.AX, 32);
+    EXPECT_EQ(r.DI, 0x0010);
     EXPECT_EQ(p.machine.memory.read8(machine::linearOf(ES, 0xFFF0)), content[0]);
     EXPECT_EQ(p.machine.memory.read8(machine::linearOf(ES, 0x0000)), content[16]);
     EXPECT_EQ(p.machine.memory.read8(machine::linearOf(ES, 0x0000) + 0x10000), 0);  // past the segment: untouched
 
     r = Marked(p);
-    r.bx = stream;
+    r.BX = stream;
     regs::StreamClose(p, r);
     EXPECT_FALSE(r.carry);
 
     r = Marked(p, "a.dat");
-    r.ax = 0x1072;  // the mode is the whole of AX
+    r.AX = 0x1072;  // the mode is the whole of AX
     regs::StreamOpen(p, r);
     EXPECT_TRUE(r.carry);
     EXPECT_EQ(PendingText(p), "Bad mode in fopen");
 
     r = Marked(p, "b.dat");
-    r.ax = 0x0077;
+    r.AX = 0x0077;
     regs::StreamOpen(p, r);
     ASSERT_FALSE(r.carry);
-    stream = r.bx;
+    stream = r.BX;
     r = Marked(p);
-    r.bx = stream;
-    r.ds = ES;
-    r.si = 0xFFF0;
-    r.cx = 32;
+    r.BX = stream;
+    r.DS = ES;
+    r.SI = 0xFFF0;
+    r.CX = 32;
     regs::StreamWrite(p, r);
     ASSERT_FALSE(r.carry);
-    EXPECT_EQ(r.ax, 32);
-    EXPECT_EQ(r.si, 0x0010);
-    r.bx = stream;
+    EXPECT_EQ(r.AX, 32);
+    EXPECT_EQ(r.SI, 0x0010);
+    r.BX = stream;
     regs::StreamClose(p, r);
     EXPECT_EQ(dir.read("b.dat"), std::vector<uint8_t>(content.begin(), content.begin() + 32));
   });
