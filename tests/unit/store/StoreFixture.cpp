@@ -27,7 +27,7 @@ std::vector<uint8_t> ScratchDir::read(const std::string& name) const {
 
 std::vector<std::string> ScratchDir::names() const {
   std::vector<std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) all.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path())) all.push_back(e.path().filename().string());
   std::sort(all.begin(), all.end());
   return all;
 }
