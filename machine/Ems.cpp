@@ -82,7 +82,6 @@ bool Ems::resize(Handle& h, uint32_t pages) {
   size_t held = h.pages.size();
   if (pages > held && pages - held > freePages()) return false;
   if (pages > held) {
-    h.pages.reserve(pages);
     while (h.pages.size() < pages)
       h.pages.push_back(std::make_unique_for_overwrite<Page>());  // as undefined as real pages
   } else {
