@@ -188,9 +188,10 @@ TEST_F(StreamsTest, StandardHandlesGoStraightToTheSystem) {
 }
 
 TEST_F(StreamsTest, WhenTheSystemRunsOutOfHandlesNoSlotIsTaken) {
+  constexpr int FILE_HANDLES = machine::DosFiles::HANDLE_COUNT - machine::DosFiles::FIRST_FILE_HANDLE;
+  if (FILE_HANDLES >= 17) GTEST_SKIP() << "the stream slots run out first";
   dir.write("a.dat", Pattern(10, 1));
   runPlayer([&](Player& p) {
-    constexpr int FILE_HANDLES = machine::DosFiles::HANDLE_COUNT - machine::DosFiles::FIRST_FILE_HANDLE;
     for (int i = 0; i < FILE_HANDLES; ++i) EXPECT_EQ(Open(p, "a.dat", 'r'), FIRST_STREAM + i);
     uint16_t handle = 0;
     EXPECT_FALSE(StreamOpen(p, "a.dat", 'r', handle));
