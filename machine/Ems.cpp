@@ -52,7 +52,7 @@ unsigned Ems::openHandles() const {
 bool Ems::faulted(uint16_t function, Registers& r) {
   auto it = faults_.find(function);
   if (it == faults_.end() || it->second.remaining == 0) return false;
-  r.setAh(it->second.status);
+  r.setAH(it->second.status);
   if (it->second.remaining != ALWAYS) --it->second.remaining;
   return true;
 }
@@ -64,26 +64,26 @@ void Ems::call(Registers& r) {
   ++totalCalls_;
   if (faulted(function, r)) return;
   uint8_t status;
-  switch (r.ah()) {
+  switch (r.AH()) {
     case 0x46:
-      r.setAl(version_);
+      r.setAL(version_);
       status = EMS_OK;
       break;
     case 0x43: status = allocate(r); break;
     case 0x45: status = deallocate(r); break;
     case 0x51: status = reallocate(r); break;
-    case 0x57: status = r.al() <= 1 ? moveOrExchange(r, r.al() == 1) : uint8_t(EMS_UNDEFINED_SUBFUNCTION); break;
+    case 0x57: status = r.AL() <= 1 ? moveOrExchange(r, r.AL() == 1) : uint8_t(EMS_UNDEFINED_SUBFUNCTION); break;
     default: status = EMS_UNDEFINED_FUNCTION; break;
   }
-  r.setAh(status);
+  r.setAH(status);
 }
 
 bool Ems::resize(Handle& h, uint32_t pages) {
   size_t held = h.pages.size();
   if (pages > held && pages - held > freePages()) return false;
   if (pages > held) {
-    h.pages.reserve(pages);
-    while (h.pages.size() < pages) h.pages.push_back(std::make_unique<Page>());
+    while (h.pages.size() < pages)
+      h.pages.push_back(std::make_unique_for_overwrite<Page>());  // as undefined as real pages
   } else {
     h.pages.resize(pages);
   }
@@ -92,36 +92,36 @@ bool Ems::resize(Handle& h, uint32_t pages) {
 }
 
 uint8_t Ems::allocate(Registers& r) {
-  if (r.bx == 0) return EMS_ZERO_PAGES;
+  if (r.BX == 0) return EMS_ZERO_PAGES;
   auto free = std::find_if(handles_.begin() + 1, handles_.end(), [](const Handle& h) { return !h.open; });
   if (free == handles_.end()) return EMS_NO_MORE_HANDLES;
-  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
-  if (r.bx > freePages()) return EMS_NOT_ENOUGH_FREE_PAGES;
+  if (r.BX > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (r.BX > freePages()) return EMS_NOT_ENOUGH_FREE_PAGES;
   free->open = true;
-  resize(*free, r.bx);
-  r.dx = uint16_t(free - handles_.begin());
+  resize(*free, r.BX);
+  r.DX = uint16_t(free - handles_.begin());
   return EMS_OK;
 }
 
 uint8_t Ems::reallocate(Registers& r) {
-  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
-  if (r.bx > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
-  if (!resize(handles_[r.dx], r.bx)) return EMS_NOT_ENOUGH_FREE_PAGES;
+  if (r.DX >= HANDLE_COUNT || !handles_[r.DX].open) return EMS_INVALID_HANDLE;
+  if (r.BX > totalPages_) return EMS_NOT_ENOUGH_TOTAL_PAGES;
+  if (!resize(handles_[r.DX], r.BX)) return EMS_NOT_ENOUGH_FREE_PAGES;
   return EMS_OK;
 }
 
 uint8_t Ems::deallocate(Registers& r) {
-  if (r.dx >= HANDLE_COUNT || !handles_[r.dx].open) return EMS_INVALID_HANDLE;
-  Handle& h = handles_[r.dx];
+  if (r.DX >= HANDLE_COUNT || !handles_[r.DX].open) return EMS_INVALID_HANDLE;
+  Handle& h = handles_[r.DX];
   resize(h, 0);
-  h.open = r.dx == 0;  // the system's handle stays, with no pages
+  h.open = r.DX == 0;  // the system's handle stays, with no pages
   return EMS_OK;
 }
 
 // The request record: length (dword), then source and destination, each as
 // type (byte), handle, offset, segment or logical page (words).
 uint8_t Ems::moveOrExchange(Registers& r, bool exchange) {
-  uint32_t at = linearOf(r.ds, r.si);
+  uint32_t at = linearOf(r.DS, r.SI);
   uint32_t length = memory_.read32(at);
   auto region = [&](uint32_t p) {
     return Region{memory_.read8(p), memory_.read16(p + 1), memory_.read16(p + 3), memory_.read16(p + 5)};
@@ -132,13 +132,24 @@ uint8_t Ems::moveOrExchange(Registers& r, bool exchange) {
   if (uint8_t s = checkRegion(dest, length)) return s;
   bool overlap = sameSpaceOverlap(source, dest, length);
   if (exchange && overlap) return EMS_EXCHANGE_OVERLAP;
-  gather(source, length, scratchA_);
-  if (exchange) {
-    gather(dest, length, scratchB_);
-    scatter(source, scratchB_);
+  if (overlap) {
+    // As if through a copy: the source is read whole before the destination is written.
+    gather(source, length, scratch_);
+    scatter(dest, scratch_);
+    return EMS_MOVE_OVERLAPPED;
   }
-  scatter(dest, scratchA_);
-  return overlap ? EMS_MOVE_OVERLAPPED : EMS_OK;
+  for (uint32_t done = 0; done < length;) {
+    uint32_t fromRun, toRun;
+    uint8_t* from = bytesAt(source, done, fromRun);
+    uint8_t* to = bytesAt(dest, done, toRun);
+    uint32_t n = std::min({length - done, fromRun, toRun});
+    if (exchange)
+      std::swap_ranges(from, from + n, to);
+    else
+      std::memcpy(to, from, n);
+    done += n;
+  }
+  return EMS_OK;
 }
 
 uint8_t Ems::checkRegion(const Region& region, uint32_t length) const {
@@ -163,35 +174,31 @@ bool Ems::sameSpaceOverlap(const Region& a, const Region& b, uint32_t length) co
   return sa < sb + length && sb < sa + length;
 }
 
+uint8_t* Ems::bytesAt(const Region& region, uint32_t offset, uint32_t& run) {
+  uint64_t at = startOf(region) + offset;
+  if (region.type == CONVENTIONAL) {
+    run = uint32_t(Memory::SIZE - at);
+    return memory_.data() + at;
+  }
+  run = uint32_t(PAGE_SIZE - at % PAGE_SIZE);
+  return handles_[region.handle].pages[at / PAGE_SIZE]->data() + at % PAGE_SIZE;
+}
+
 void Ems::gather(const Region& region, uint32_t length, std::vector<uint8_t>& into) {
   into.resize(length);
-  uint64_t at = startOf(region);
-  if (region.type == CONVENTIONAL) {
-    std::memcpy(into.data(), memory_.data() + at, length);
-    return;
-  }
-  const auto& pages = handles_[region.handle].pages;
-  for (uint32_t done = 0; done < length;) {
-    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
-    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
-    std::memcpy(into.data() + done, pages[(at + done) / PAGE_SIZE]->data() + inPage, n);
-    done += n;
+  for (uint32_t done = 0, run; done < length; done += run) {
+    const uint8_t* from = bytesAt(region, done, run);
+    run = std::min(run, length - done);
+    std::memcpy(into.data() + done, from, run);
   }
 }
 
 void Ems::scatter(const Region& region, const std::vector<uint8_t>& from) {
   uint32_t length = uint32_t(from.size());
-  uint64_t at = startOf(region);
-  if (region.type == CONVENTIONAL) {
-    std::memcpy(memory_.data() + at, from.data(), length);
-    return;
-  }
-  auto& pages = handles_[region.handle].pages;
-  for (uint32_t done = 0; done < length;) {
-    uint32_t inPage = uint32_t((at + done) % PAGE_SIZE);
-    uint32_t n = std::min(length - done, PAGE_SIZE - inPage);
-    std::memcpy(pages[(at + done) / PAGE_SIZE]->data() + inPage, from.data() + done, n);
-    done += n;
+  for (uint32_t done = 0, run; done < length; done += run) {
+    uint8_t* to = bytesAt(region, done, run);
+    run = std::min(run, length - done);
+    std::memcpy(to, from.data() + done, run);
   }
 }
 

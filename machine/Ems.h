@@ -50,7 +50,7 @@ class Ems {
   static constexpr uint16_t REALLOCATE = 0x5100;
   static constexpr uint16_t MOVE_REGION = 0x5700;
   static constexpr uint16_t EXCHANGE_REGION = 0x5701;
-  static uint16_t functionOf(const Registers& r) { return r.ah() == 0x57 ? r.ax : uint16_t(r.ah() << 8); }
+  static uint16_t functionOf(const Registers& r) { return r.AH() == 0x57 ? r.AX : uint16_t(r.AH() << 8); }
 
   // `kb` of expanded memory in 16 KB pages; the version as major.minor.
   Ems(Memory& memory, unsigned kb, uint8_t major, uint8_t minor);
@@ -107,6 +107,8 @@ class Ems {
   uint8_t checkRegion(const Region& region, uint32_t length) const;
   bool sameSpaceOverlap(const Region& a, const Region& b, uint32_t length) const;
   uint64_t startOf(const Region& region) const;
+  // The bytes at `offset` into a checked region, and how many follow them contiguously.
+  uint8_t* bytesAt(const Region& region, uint32_t offset, uint32_t& run);
   void gather(const Region& region, uint32_t length, std::vector<uint8_t>& into);
   void scatter(const Region& region, const std::vector<uint8_t>& from);
   bool resize(Handle& h, uint32_t pages);
@@ -120,7 +122,7 @@ class Ems {
   std::map<uint16_t, Fault> faults_;
   std::map<uint16_t, unsigned> calls_;
   unsigned totalCalls_ = 0;
-  std::vector<uint8_t> scratchA_, scratchB_;
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace machine

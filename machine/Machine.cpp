@@ -30,13 +30,12 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
+      ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
-      vga(memory, io, clock, config.vramKb),
-      ems(memory, config.emsKb, config.emsMajor, config.emsMinor) {
+      vga(memory, io, clock, config.vramKb) {
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
-  if (config.emsKb > 0) ems.install(layout::EMS_DRIVER);
   if (config.date) {
     dos.setStartDate(*config.date);
   } else {
@@ -52,6 +51,7 @@ void Machine::installVectors() {
   for (unsigned n = 0; n < 256; ++n)
     memory.writeFar(layout::INTERRUPT_TABLE + n * 4, FarPtr{layout::DUMMY_IRET, layout::BIOS_ROM});
   memory.write8(layout::PARENT_RESUME.linear(), 0xF4);  // the parent's code: nothing runs here
+  if (config.emsKb > 0) ems.install(layout::EMS_DRIVER);
 }
 
 void Machine::registerNative(FarPtr at, std::function<FarPtr()> routine) { natives_[at.linear()] = std::move(routine); }

@@ -91,9 +91,9 @@ class Machine : private InputSink {
   DosFiles files;
   Keyboard keyboard;
   Mouse mouse;
+  Ems ems;  // behind INT 67h when emsKb > 0
   Dos dos;
   Vga vga;
-  Ems ems;  // installed behind INT 67h when emsKb > 0
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }

@@ -22,7 +22,7 @@ constexpr int HANDLE_ATTEMPTS = 256;
 
 uint8_t CallManager(Player& p, machine::Registers& r) {
   p.machine.ems.call(r);
-  return r.ah();
+  return r.AH();
 }
 
 bool ManagerPresent(Player& p) {
@@ -61,9 +61,9 @@ uint8_t MoveOrExchange(Player& p, machine::FarPtr area, uint16_t index, bool toP
   PutSide(source, CONVENTIONAL, 0, area.off, area.seg);
   PutSide(dest, EXPANDED, p.state.store.EmsHandle, 0, index);
   machine::Registers r;
-  r.ax = exchange ? 0x5701 : 0x5700;
-  r.ds = p.dataSeg;
-  r.si = uint16_t(ImageLayout::STATE_OFFSET + offsetof(PlayerState, store) + offsetof(StoreState, MoveRegion));
+  r.AX = exchange ? 0x5701 : 0x5700;
+  r.DS = p.dataSeg;
+  r.SI = uint16_t(ImageLayout::STATE_OFFSET + offsetof(PlayerState, store) + offsetof(StoreState, MoveRegion));
   return CallManager(p, r);
 }
 
@@ -78,18 +78,18 @@ bool OpenExpandedMemory(Player& p) {
   s.EmsTried = 1;
   if (!ManagerPresent(p)) return false;
   machine::Registers r;
-  r.ax = 0x4600;
+  r.AX = 0x4600;
   if (CallManager(p, r) != 0) return ReportError(p, TEXT_ERROR_IN_EMS);
-  if (r.al() < LOWEST_VERSION) return false;
+  if (r.AL() < LOWEST_VERSION) return false;
   // Handle 0 would read as "none held": ask again.
   uint16_t handle = 0;
   for (int attempt = 0; handle == 0; ++attempt) {
     if (attempt == HANDLE_ATTEMPTS) return false;
     r = machine::Registers{};
-    r.ax = 0x4300;
-    r.bx = 1;
+    r.AX = 0x4300;
+    r.BX = 1;
     if (CallManager(p, r) != 0) return false;
-    handle = r.dx;
+    handle = r.DX;
   }
   s.EmsHandle = handle;
   s.EmsPagesHeld = 1;
@@ -107,9 +107,9 @@ bool EmsStore(Player& p, machine::FarPtr area, uint16_t& page) {
   if (index >= s.EmsPagesHeld) {
     // Grow by one page, and only when every page held is in use.
     machine::Registers r;
-    r.ax = 0x5100;
-    r.dx = s.EmsHandle;
-    r.bx = uint16_t(s.EmsPagesHeld + 1);
+    r.AX = 0x5100;
+    r.DX = s.EmsHandle;
+    r.BX = uint16_t(s.EmsPagesHeld + 1);
     if (CallManager(p, r) != 0) {
       ClearBit(s.EmsPageMap, index);
       return false;
@@ -147,8 +147,8 @@ void EmsRelease(Player& p) {
   p.state.store.EmsHandle = 0;
   if (handle == 0) return;
   machine::Registers r;
-  r.ax = 0x4500;
-  r.dx = handle;
+  r.AX = 0x4500;
+  r.DX = handle;
   if (CallManager(p, r) != 0) ReportError(p, TEXT_ERROR_IN_EMS);
 }
 

@@ -10,15 +10,15 @@ namespace play::regs {
 
 namespace {
 
-machine::FarPtr DsSi(const machine::Registers& r) { return {r.si, r.ds}; }
-machine::FarPtr EsDi(const machine::Registers& r) { return {r.di, r.es}; }
+machine::FarPtr DsSi(const machine::Registers& r) { return {r.SI, r.DS}; }
+machine::FarPtr EsDi(const machine::Registers& r) { return {r.DI, r.ES}; }
 
 void GiveBlock(machine::Registers& r, bool ok, machine::FarPtr bytes, uint16_t dataSize) {
   r.carry = !ok;
   if (!ok) return;
-  r.ds = bytes.seg;
-  r.si = bytes.off;
-  r.ax = dataSize;
+  r.DS = bytes.seg;
+  r.SI = bytes.off;
+  r.AX = dataSize;
 }
 
 }  // namespace
@@ -28,21 +28,21 @@ void MapFile(Player& p, machine::Registers& r) {
   uint16_t mapped, count;
   r.carry = !play::MapFile(p, name.c_str(), mapped, count);
   if (r.carry) return;
-  r.bx = mapped;
-  r.ax = count;
+  r.BX = mapped;
+  r.AX = count;
 }
 
 void GetBlock(Player& p, machine::Registers& r) {
   machine::FarPtr bytes;
   uint16_t dataSize;
-  bool ok = play::GetBlock(p, r.bx, r.ax, bytes, dataSize);
+  bool ok = play::GetBlock(p, r.BX, r.AX, bytes, dataSize);
   GiveBlock(r, ok, bytes, dataSize);
 }
 
 void GetBlockByHandle(Player& p, machine::Registers& r) {
   machine::FarPtr bytes;
   uint16_t dataSize;
-  bool ok = play::GetBlockByHandle(p, r.bx, bytes, dataSize);
+  bool ok = play::GetBlockByHandle(p, r.BX, bytes, dataSize);
   GiveBlock(r, ok, bytes, dataSize);
 }
 
@@ -50,40 +50,40 @@ void NewBlock(Player& p, machine::Registers& r) {
   machine::FarPtr bytes;
   uint16_t handle;
   r.carry = !play::NewBlock(p, handle, bytes);
-  r.bx = handle;
+  r.BX = handle;
   if (r.carry) return;
-  r.es = bytes.seg;
-  r.di = bytes.off;
+  r.ES = bytes.seg;
+  r.DI = bytes.off;
 }
 
-void FreeBlock(Player& p, machine::Registers& r) { r.carry = !play::FreeBlock(p, r.bx); }
+void FreeBlock(Player& p, machine::Registers& r) { r.carry = !play::FreeBlock(p, r.BX); }
 
 void StreamOpen(Player& p, machine::Registers& r) {
   std::string name = ReadFarString(p.machine.memory, DsSi(r));
   uint16_t handle;
-  r.carry = !play::StreamOpen(p, name.c_str(), r.ax, handle);
-  if (!r.carry) r.bx = handle;
+  r.carry = !play::StreamOpen(p, name.c_str(), r.AX, handle);
+  if (!r.carry) r.BX = handle;
 }
 
 void StreamRead(Player& p, machine::Registers& r) {
-  std::vector<uint8_t> bytes(r.cx);
+  std::vector<uint8_t> bytes(r.CX);
   uint16_t delivered;
-  r.carry = !play::StreamRead(p, r.bx, bytes, delivered);
+  r.carry = !play::StreamRead(p, r.BX, bytes, delivered);
   // What was delivered before a failure is the caller's as well.
   CopyToFar(p.machine.memory, EsDi(r), std::span(bytes).first(delivered));
-  r.ax = delivered;
-  r.di = uint16_t(r.di + delivered);
+  r.AX = delivered;
+  r.DI = uint16_t(r.DI + delivered);
 }
 
 void StreamWrite(Player& p, machine::Registers& r) {
-  std::vector<uint8_t> bytes(r.cx);
+  std::vector<uint8_t> bytes(r.CX);
   CopyFromFar(p.machine.memory, DsSi(r), bytes);
   uint16_t written;
-  r.carry = !play::StreamWrite(p, r.bx, bytes, written);
-  r.ax = written;
-  r.si = uint16_t(r.si + written);
+  r.carry = !play::StreamWrite(p, r.BX, bytes, written);
+  r.AX = written;
+  r.SI = uint16_t(r.SI + written);
 }
 
-void StreamClose(Player& p, machine::Registers& r) { r.carry = !play::StreamClose(p, r.bx); }
+void StreamClose(Player& p, machine::Registers& r) { r.carry = !play::StreamClose(p, r.BX); }
 
 }  // namespace play::regs

@@ -19,7 +19,8 @@ expect "speed too big"       0 "$banner" 'Speed must be in range 0-255\r\n' -- "
 expect "number too big"      0 "$banner" 'Number must be in range 0-65535\r\n' -- "$play" $h -l65536
 expect "missing file"        0 "$banner" 'missing.flc: File not found\r\n' -- "$play" $h missing.flc
 mkdir -p "$tmp/sub"
-expect "missing directory"   0 "$banner" 'nodir\\a.flc: Path not found\r\n' -- "$play" $h 'nodir\a.flc'
+# Every refusal to open a mapped file reads "File not found", whatever the system's reason.
+expect "missing directory"   0 "$banner" 'nodir\\a.flc: File not found\r\n' -- "$play" $h 'nodir\a.flc'
 expect "store table refused" 1 "$banner" 'No memory\r\nAborting\r\n' -- "$play" $h --conventional-kb=300 a.flc
 expect "host option unknown" 2 "" "play: unknown option '--bogus' (see --help)\n" -- "$play" --bogus
 expect "host option value"   2 "" "play: bad value in '--cpu=8088' (see --help)\n" -- "$play" --cpu=8088

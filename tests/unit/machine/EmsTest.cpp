@@ -1,9 +1,8 @@
-#include "machine/Ems.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "machine/Ems.h"
 #include "machine/Layout.h"
 #include "machine/Machine.h"
 #include "tests/support/FakeHost.h"
@@ -19,16 +18,16 @@ struct EmsTest : ::testing::Test {
 
   Registers call(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
     Registers r;
-    r.ax = ax;
-    r.bx = bx;
-    r.dx = dx;
+    r.AX = ax;
+    r.BX = bx;
+    r.DX = dx;
     ems.call(r);
     return r;
   }
   uint16_t allocate(uint16_t pages) {
     Registers r = call(0x4300, pages);
-    EXPECT_EQ(r.ah(), EMS_OK);
-    return r.dx;
+    EXPECT_EQ(r.AH(), EMS_OK);
+    return r.DX;
   }
 
   // A request record at 2000:0000.
@@ -47,11 +46,11 @@ struct EmsTest : ::testing::Test {
       memory.write16(base + 5, side.segmentOrPage);
     }
     Registers r;
-    r.ax = ax;
-    r.ds = REQUEST;
-    r.si = 0;
+    r.AX = ax;
+    r.DS = REQUEST;
+    r.SI = 0;
     ems.call(r);
-    return r.ah();
+    return r.AH();
   }
   static Side Conventional(Seg seg, uint16_t off = 0) { return {0, 0, off, seg}; }
   static Side Expanded(uint16_t handle, uint16_t page, uint16_t off = 0) { return {1, handle, off, page}; }
@@ -77,9 +76,9 @@ TEST(EmsInstallTest, TheVectorLeadsToTheDeviceNameOnlyWhenAManagerIsInstalled) {
     EXPECT_EQ(std::strcmp(name, "EMMXXXX0") == 0, kb > 0) << kb;
     EXPECT_EQ(m.memory.read8(vector.linear()), 0xCF);  // an IRET either way
     Registers r;
-    r.ax = 0x4600;
+    r.AX = 0x4600;
     m.ems.call(r);
-    EXPECT_EQ(r.ax, kb > 0 ? 0x0040 : 0x4600) << kb;  // no manager: nothing answers
+    EXPECT_EQ(r.AX, kb > 0 ? 0x0040 : 0x4600) << kb;  // no manager: nothing answers
   }
 }
 
@@ -92,40 +91,40 @@ TEST(EmsVersionTest, TheVersionComesInBinaryCodedDecimal) {
     Ems ems(memory, 64, c.major, c.minor);
     ems.install(layout::EMS_DRIVER);
     Registers r;
-    r.ax = 0x4600;
+    r.AX = 0x4600;
     ems.call(r);
-    EXPECT_EQ(r.ah(), EMS_OK);
-    EXPECT_EQ(r.al(), c.bcd);
+    EXPECT_EQ(r.AH(), EMS_OK);
+    EXPECT_EQ(r.AL(), c.bcd);
   }
 }
 
 TEST_F(EmsTest, AllocationRefusalsCarryTheirStatus) {
   EXPECT_EQ(ems.totalPages(), 256);
-  EXPECT_EQ(call(0x4300, 0).ah(), EMS_ZERO_PAGES);
-  EXPECT_EQ(call(0x4300, 257).ah(), EMS_NOT_ENOUGH_TOTAL_PAGES);
+  EXPECT_EQ(call(0x4300, 0).AH(), EMS_ZERO_PAGES);
+  EXPECT_EQ(call(0x4300, 257).AH(), EMS_NOT_ENOUGH_TOTAL_PAGES);
   uint16_t big = allocate(200);
   EXPECT_NE(big, 0);
-  EXPECT_EQ(call(0x4300, 57).ah(), EMS_NOT_ENOUGH_FREE_PAGES);
+  EXPECT_EQ(call(0x4300, 57).AH(), EMS_NOT_ENOUGH_FREE_PAGES);
   EXPECT_EQ(ems.freePages(), 56);
-  EXPECT_EQ(call(0x4500, 0, big).ah(), EMS_OK);
+  EXPECT_EQ(call(0x4500, 0, big).AH(), EMS_OK);
   for (int i = 0; i < 254; ++i) allocate(1);  // handles 1 to 254
-  EXPECT_EQ(call(0x4300, 1).ah(), EMS_NO_MORE_HANDLES);
+  EXPECT_EQ(call(0x4300, 1).AH(), EMS_NO_MORE_HANDLES);
 }
 
 TEST_F(EmsTest, ReallocationAndDeallocationCheckTheHandle) {
   uint16_t h = allocate(1);
-  EXPECT_EQ(call(0x5100, 10, h).ah(), EMS_OK);
+  EXPECT_EQ(call(0x5100, 10, h).AH(), EMS_OK);
   EXPECT_EQ(ems.pagesOf(h), 10);
-  EXPECT_EQ(call(0x5100, 300, h).ah(), EMS_NOT_ENOUGH_TOTAL_PAGES);
+  EXPECT_EQ(call(0x5100, 300, h).AH(), EMS_NOT_ENOUGH_TOTAL_PAGES);
   uint16_t other = allocate(246);
-  EXPECT_EQ(call(0x5100, 11, h).ah(), EMS_NOT_ENOUGH_FREE_PAGES);
+  EXPECT_EQ(call(0x5100, 11, h).AH(), EMS_NOT_ENOUGH_FREE_PAGES);
   EXPECT_EQ(ems.pagesOf(h), 10);  // a refusal changes nothing
-  EXPECT_EQ(call(0x5100, 2, h).ah(), EMS_OK);
+  EXPECT_EQ(call(0x5100, 2, h).AH(), EMS_OK);
   EXPECT_EQ(ems.freePages(), 8);
-  EXPECT_EQ(call(0x5100, 1, 77).ah(), EMS_INVALID_HANDLE);
-  EXPECT_EQ(call(0x4500, 0, other).ah(), EMS_OK);
-  EXPECT_EQ(call(0x4500, 0, other).ah(), EMS_INVALID_HANDLE);
-  EXPECT_EQ(call(0x4500, 0, 0xFFFF).ah(), EMS_INVALID_HANDLE);
+  EXPECT_EQ(call(0x5100, 1, 77).AH(), EMS_INVALID_HANDLE);
+  EXPECT_EQ(call(0x4500, 0, other).AH(), EMS_OK);
+  EXPECT_EQ(call(0x4500, 0, other).AH(), EMS_INVALID_HANDLE);
+  EXPECT_EQ(call(0x4500, 0, 0xFFFF).AH(), EMS_INVALID_HANDLE);
   EXPECT_EQ(ems.freePages(), 254);
   EXPECT_EQ(ems.openHandles(), 1u);
 }
@@ -165,7 +164,7 @@ TEST_F(EmsTest, BadRequestsAreRefusedWithTheirStatus) {
       {"sub-function 2", 0x5702, 16, Conventional(0x3000), Expanded(h, 0), EMS_UNDEFINED_SUBFUNCTION},
   };
   for (const auto& c : cases) EXPECT_EQ(move(c.ax, c.length, c.from, c.to), c.status) << c.what;
-  EXPECT_EQ(call(0x4000).ah(), EMS_UNDEFINED_FUNCTION);
+  EXPECT_EQ(call(0x4000).AH(), EMS_UNDEFINED_FUNCTION);
 }
 
 TEST_F(EmsTest, AnOverlappingMoveIsDoneAsIfThroughACopy) {
@@ -177,10 +176,10 @@ TEST_F(EmsTest, AnOverlappingMoveIsDoneAsIfThroughACopy) {
 TEST_F(EmsTest, AnInjectedFaultAnswersInsteadOfTheManager) {
   ems.injectFault(Ems::ALLOCATE, EMS_SOFTWARE_FAILURE, 1);
   Registers r = call(0x4300, 1, 0x1234);
-  EXPECT_EQ(r.ah(), EMS_SOFTWARE_FAILURE);
-  EXPECT_EQ(r.dx, 0x1234);
+  EXPECT_EQ(r.AH(), EMS_SOFTWARE_FAILURE);
+  EXPECT_EQ(r.DX, 0x1234);
   EXPECT_EQ(ems.freePages(), 256);
-  EXPECT_EQ(call(0x4300, 1).ah(), EMS_OK);  // only once
+  EXPECT_EQ(call(0x4300, 1).AH(), EMS_OK);  // only once
   ems.injectFault(Ems::MOVE_REGION, EMS_SOFTWARE_FAILURE);
   EXPECT_EQ(move(0x5700, 16, Conventional(0x3000), Conventional(0x4000)), EMS_SOFTWARE_FAILURE);
   EXPECT_EQ(move(0x5701, 16, Conventional(0x3000), Conventional(0x4000)), EMS_OK);  // exchange is another function

@@ -1,5 +1,3 @@
-#include "play/store/ExpandedMemory.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/store/BlockStore.h"
+#include "play/store/ExpandedMemory.h"
 #include "tests/unit/store/StoreFixture.h"
 
 using namespace play;

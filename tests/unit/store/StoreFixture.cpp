@@ -4,31 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "play/core/Errors.h"
+#include "play/core/Startup.h"
 #include "play/store/BlockStore.h"
 
 namespace store_test {
-
-ScratchDir::ScratchDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "store-test-XXXXXX").string();
-  char* made = ::mkdtemp(templ.data());
-  if (!made) throw std::runtime_error("no scratch directory");
-  path_ = made;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, std::span<const uint8_t> bytes) const {
-  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 void ScratchDir::writeSparse(const std::string& name, uint64_t size) const {
   int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -44,7 +27,7 @@ std::vector<uint8_t> ScratchDir::read(const std::string& name) const {
 
 std::vector<std::string> ScratchDir::names() const {
   std::vector<std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) all.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path())) all.push_back(e.path().filename().string());
   std::sort(all.begin(), all.end());
   return all;
 }
@@ -67,9 +50,8 @@ machine::Machine& StoreTest::machine() {
 
 machine::ProcessEnd StoreTest::RunPlayerOn(machine::Machine& m, const std::function<void(play::Player&)>& body) {
   return m.run("C:\\PLAY.EXE", "", play::ImageLayout::TOTAL_PARAS, [&](const machine::Process& process) {
-    m.dosMemory.resize(process.psp, play::ImageLayout::TOTAL_PARAS);
     play::Player p(m, process);
-    std::memset(&p.state, 0, sizeof p.state);
+    play::PrepareImage(p);
     ASSERT_TRUE(play::InitBlockStore(p));
     body(p);
   });

@@ -13,27 +13,18 @@
 #include "machine/Machine.h"
 #include "play/core/Player.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TempDir.h"
 
 namespace store_test {
 
-// A fresh host directory, removed with everything in it at the end.
-class ScratchDir {
+// A scratch directory, with what the store's tests look at in it.
+class ScratchDir : public testing_support::TempDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, std::span<const uint8_t> bytes) const;
+  std::string file(const std::string& name) const { return path() + "/" + name; }
   // A file of `size` bytes that takes no disk space.
   void writeSparse(const std::string& name, uint64_t size) const;
   std::vector<uint8_t> read(const std::string& name) const;
   std::vector<std::string> names() const;  // sorted
-
- private:
-  std::string path_;
 };
 
 // Bytes that differ from block to block and from file to file.
@@ -46,7 +37,7 @@ class StoreTest : public ::testing::Test {
   // The machine, made on first use from `config`.
   machine::Machine& machine();
   // Runs `body` as the player's process after the start-up that the store
-  // needs: the program image shrunk, the state cleared, InitBlockStore.
+  // needs: the program image taken, the state fresh, InitBlockStore.
   machine::ProcessEnd runPlayer(const std::function<void(play::Player&)>& body) { return RunPlayerOn(machine(), body); }
   static machine::ProcessEnd RunPlayerOn(machine::Machine& m, const std::function<void(play::Player&)>& body);
 

@@ -1,5 +1,3 @@
-#include "play/store/SwapFile.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/store/BlockStore.h"
+#include "play/store/SwapFile.h"
 #include "tests/unit/store/StoreFixture.h"
 
 using namespace play;
