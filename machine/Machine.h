@@ -19,7 +19,10 @@
 #include "machine/Layout.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Registers.h"
 #include "machine/Vga.h"
+#include "machine/VideoBios.h"
+#include "machine/adapters/Adapter.h"
 
 namespace machine {
 
@@ -74,6 +77,18 @@ class Machine : private InputSink {
   // to continue at.
   void registerNative(FarPtr at, std::function<FarPtr()> routine);
 
+  // Firmware routines at far addresses (a VESA window function). They belong
+  // to the machine and outlive every process.
+  void registerFarCall(FarPtr at, std::function<void(Registers&)> routine);
+  // A far call to `at` with the registers; false when no routine lives there
+  // (the call then changes nothing).
+  bool farCall(FarPtr at, Registers& r);
+
+  // Replaces the display adapter: its ports, ROM and BIOS functions, then the
+  // power-on mode set to 80x25 text.
+  void installAdapter(std::unique_ptr<Adapter> adapter);
+  Adapter& adapter() { return *adapter_; }
+
   // Brings host input into the keyboard buffer and the mouse state.
   void pollInput();
   // Passes a program event (a frame shown, a wait begun) to the host's recorder.
@@ -92,6 +107,7 @@ class Machine : private InputSink {
   Mouse mouse;
   Dos dos;
   Vga vga;
+  VideoBios videoBios;
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }
@@ -105,6 +121,8 @@ class Machine : private InputSink {
 
   Process process_;
   std::unordered_map<uint32_t, std::function<FarPtr()>> natives_;
+  std::unordered_map<uint32_t, std::function<void(Registers&)>> farCalls_;
+  std::unique_ptr<Adapter> adapter_;
   BreakKind breakKind_ = BreakKind::None;
   bool running_ = false;
   bool terminating_ = false;

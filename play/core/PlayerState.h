@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "play/store/StoreState.h"
+#include "play/video/VideoState.h"
 
 namespace play {
 
@@ -27,6 +28,7 @@ struct PlayerState {
   uint16_t CpuClass;
   uint16_t CpuRow;
   uint16_t CurrentBank;
+  VideoState video;
 
   // Argument list: the block that holds it (segment; offset is 0) and the count.
   uint16_t ArgCount;
