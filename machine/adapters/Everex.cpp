@@ -49,8 +49,8 @@ class EverexChip : public Adapter {
 
 class EverexBios : public AdapterLayer {
  public:
-  EverexBios(uint16_t board, std::unique_ptr<Adapter> chip)
-      : AdapterLayer(chip->vramKb(), std::move(chip)), board_(board) {}
+  EverexBios(uint16_t board, unsigned vramKb, std::unique_ptr<Adapter> chip)
+      : AdapterLayer(vramKb, std::move(chip)), board_(board) {}
 
   void install(Machine& machine) override {
     AdapterLayer::install(machine);
@@ -87,7 +87,8 @@ class EverexBios : public AdapterLayer {
 std::unique_ptr<Adapter> MakeEverexChip(unsigned vramKb) { return std::make_unique<EverexChip>(vramKb); }
 
 std::unique_ptr<Adapter> MakeEverexBios(uint16_t boardNumber, std::unique_ptr<Adapter> chip) {
-  return std::make_unique<EverexBios>(boardNumber, std::move(chip));
+  unsigned vramKb = chip->vramKb();
+  return std::make_unique<EverexBios>(boardNumber, vramKb, std::move(chip));
 }
 
 }  // namespace machine
