@@ -2,7 +2,8 @@
 // switch between two register sets: reading it selects the "new" set,
 // writing it the "old" one. Sequencers 0Dh and 0Eh are different registers
 // in each set. New mode control 1 (sequencer 0Eh in the new set) holds the
-// 64 KB bank in bits 0-3, for reads and writes; bit 1 is stored inverted.
+// 64 KB bank in bits 0-3, for reads and writes; bit 1 is stored inverted
+// and reads back as written.
 #include "machine/Machine.h"
 #include "machine/adapters/Adapters.h"
 
@@ -24,7 +25,7 @@ class Trident : public Adapter {
         value = version_;
         return true;
       case SEQ_CONTROL2: value = control(SEQ_CONTROL2); return true;
-      case SEQ_CONTROL1: value = control(SEQ_CONTROL1); return true;
+      case SEQ_CONTROL1: value = uint8_t(control(SEQ_CONTROL1) ^ (newSet_ ? INVERTED_BIT : 0)); return true;
       default: return false;
     }
   }
