@@ -29,9 +29,12 @@ class Ati : public Adapter {
   }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
-    if (port == INDEX_PORT) value = index_;
-    else if (port == DATA_PORT) value = read(index_);
-    else return false;
+    if (port == INDEX_PORT)
+      value = index_;
+    else if (port == DATA_PORT)
+      value = read(index_);
+    else
+      return false;
     return true;
   }
 

@@ -41,8 +41,8 @@ class EverexChip : public Adapter {
  private:
   static void remap(Vga& vga) {
     uint8_t seq = vga.reg(VgaRegisterFile::Sequencer, SEQ_BANK);
-    uint32_t bank = ((seq & BANK_BIT0) ? 1u : 0u) | ((vga.misc() & MISC_BANK_BIT1_CLEAR) ? 0u : 2u) |
-                    ((seq & BANK_BIT2) ? 4u : 0u);
+    uint32_t bank =
+        ((seq & BANK_BIT0) ? 1u : 0u) | ((vga.misc() & MISC_BANK_BIT1_CLEAR) ? 0u : 2u) | ((seq & BANK_BIT2) ? 4u : 0u);
     vga.setWindowOffsets(bank * 0x10000, bank * 0x10000);
   }
 };

@@ -25,9 +25,12 @@ class Oak : public Adapter {
   }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
-    if (port == INDEX_PORT) value = uint8_t(SIGNATURE | index_);
-    else if (port == DATA_PORT) value = read(index_);
-    else return false;
+    if (port == INDEX_PORT)
+      value = uint8_t(SIGNATURE | index_);
+    else if (port == DATA_PORT)
+      value = read(index_);
+    else
+      return false;
     return true;
   }
 

@@ -27,8 +27,10 @@ class Tseng4000 : public Adapter {
   }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
-    if (port == SEGMENT_SELECT) value = segment_;
-    else if (port != HERCULES_COMPAT && port != MODE_CONTROL) return false;  // those two are write-only
+    if (port == SEGMENT_SELECT)
+      value = segment_;
+    else if (port != HERCULES_COMPAT && port != MODE_CONTROL)
+      return false;  // those two are write-only
     return true;
   }
 

@@ -128,9 +128,7 @@ class Vesa : public AdapterLayer {
     r.AX = OK;
   }
 
-  void remap(Vga& vga) {
-    vga.setWindowOffsets(position_[WINDOW_B] * unitBytes(), position_[WINDOW_A] * unitBytes());
-  }
+  void remap(Vga& vga) { vga.setWindowOffsets(position_[WINDOW_B] * unitBytes(), position_[WINDOW_A] * unitBytes()); }
 
   unsigned granularityKb_;
   uint16_t position_[2] = {0, 0};

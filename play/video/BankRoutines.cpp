@@ -45,7 +45,7 @@ void Video7Bank(Player& p, uint8_t b) {
 }
 
 void ParadiseBank(Player& p, uint8_t b) {
-  WriteIndexed(p, GFX_INDEX, 0x0F, 0x05);  // unlocks the extended registers
+  WriteIndexed(p, GFX_INDEX, 0x0F, 0x05);             // unlocks the extended registers
   WriteIndexed(p, GFX_INDEX, 0x09, uint8_t(b << 4));  // 4 KB units
 }
 

@@ -1,7 +1,6 @@
-#include "play/video/Bank.h"
-
 #include <gtest/gtest.h>
 
+#include "play/video/Bank.h"
 #include "play/video/BankRoutines.h"
 #include "play/video/Identify.h"
 #include "play/video/ModeSet.h"
@@ -15,9 +14,9 @@ namespace {
 
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
-const char* const PLAYABLE[] = {"vesa",     "ati",       "everex",    "everex-trident", "everex-et4000",
-                                "trident",  "video7",    "paradise",  "chipstech",      "tseng3000",
-                                "tseng4000", "aheada",   "aheadb",    "oak",            "compaq"};
+const char* const PLAYABLE[] = {"vesa",   "ati",      "everex",    "everex-trident", "everex-et4000", "trident",
+                                "video7", "paradise", "chipstech", "tseng3000",      "tseng4000",     "aheada",
+                                "aheadb", "oak",      "compaq"};
 
 void Prepare(VideoRig& rig) {
   ASSERT_TRUE(IdentifyAdapter(rig.player));
@@ -80,11 +79,23 @@ TEST(SelectBank, WritesExactlyTheFamilysPorts) {
       {"everex-et4000", {{0x3BF, 0x03}, {0x3D8, 0xA0}, {0x3CD, 0x55}}},
       {"trident", {{0x3CE, 0x06}, {0x3CE, 0x06}, {0x3CF, 0x05}, {0x3C4, 0x0B}, {0x3C4, 0x0E}, {0x3C5, 0x07}}},
       {"video7",
-       {{0x3C4, 0x06}, {0x3C5, 0xEA}, {0x3C4, 0xF9}, {0x3C5, 0x01}, {0x3C4, 0xF6}, {0x3C4, 0xF6}, {0x3C5, 0x05},
+       {{0x3C4, 0x06},
+        {0x3C5, 0xEA},
+        {0x3C4, 0xF9},
+        {0x3C5, 0x01},
+        {0x3C4, 0xF6},
+        {0x3C4, 0xF6},
+        {0x3C5, 0x05},
         {0x3C2, 0xC3}}},
       {"paradise", {{0x3CE, 0x0F}, {0x3CF, 0x05}, {0x3CE, 0x09}, {0x3CF, 0x50}}},
       {"chipstech",
-       {{0x46E8, 0x1E}, {0x46E9, 0x00}, {0x103, 0x80}, {0x104, 0x00}, {0x46E8, 0x0E}, {0x46E9, 0x00}, {0x3D6, 0x10},
+       {{0x46E8, 0x1E},
+        {0x46E9, 0x00},
+        {0x103, 0x80},
+        {0x104, 0x00},
+        {0x46E8, 0x0E},
+        {0x46E9, 0x00},
+        {0x3D6, 0x10},
         {0x3D7, 0x14}}},
       {"ati", {{0x1CE, 0xB2}, {0x1CE, 0xB2}, {0x1CF, 0x0A}}},
       {"everex", {{0x3C4, 0x08}, {0x3C4, 0x08}, {0x3C5, 0xC0}, {0x3C2, 0xE3}}},
@@ -115,7 +126,7 @@ TEST(SelectBank, FamiliesUseOnlyTheirBankBits) {
     uint8_t bank;
     uint8_t mapped;
   } cases[] = {{"tseng3000", 9, 1}, {"tseng3000", 7, 7}, {"tseng4000", 17, 1}, {"tseng4000", 15, 15},
-               {"oak", 17, 1},      {"video7", 17, 1},    {"video7", 15, 15},    {"aheadb", 18, 2}};
+               {"oak", 17, 1},      {"video7", 17, 1},   {"video7", 15, 15},   {"aheadb", 18, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.adapter << " " << int(c.bank));
     VideoRig rig(c.adapter);

@@ -1,7 +1,6 @@
-#include "play/video/Identify.h"
-
 #include <gtest/gtest.h>
 
+#include "play/video/Identify.h"
 #include "play/video/ModeTable.h"
 #include "tests/unit/video/VideoRig.h"
 
@@ -194,7 +193,8 @@ TEST(BankProbe, PassesWhereBanksDifferAndRestoresTheScreenByte) {
     const char* adapter;
     ProbeBankSelect select;
     bool passes;
-  } cases[] = {{"paradise", SelectThroughParadise, true}, {"none", SelectThroughParadise, false},
+  } cases[] = {{"paradise", SelectThroughParadise, true},
+               {"none", SelectThroughParadise, false},
                {"paradise", SelectNothing, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);

@@ -1,10 +1,9 @@
-#include "play/video/ModeSet.h"
-
 #include <gtest/gtest.h>
 
 #include "machine/VideoBios.h"
 #include "play/video/Bank.h"
 #include "play/video/Identify.h"
+#include "play/video/ModeSet.h"
 #include "play/video/ModeTable.h"
 #include "tests/unit/video/VideoRig.h"
 
@@ -25,10 +24,10 @@ TEST(SetPlaybackMode, EveryFamilyReachesItsModeThroughItsRow) {
   struct Case {
     const char* adapter;
     uint16_t mode;  // as the adapter's BIOS numbers it
-  } cases[] = {{"vesa", 0x101},     {"ati", 0x62},       {"everex", 0x30},    {"everex-trident", 0x30},
-               {"everex-et4000", 0x2E}, {"trident", 0x5D}, {"video7", 0x67},   {"cirrus", 0x12},
-               {"paradise", 0x5F},  {"chipstech", 0x79}, {"tseng3000", 0x2E}, {"tseng4000", 0x2E},
-               {"aheada", 0x61},    {"aheadb", 0x61},    {"oak", 0x53},       {"compaq", 0x2E}};
+  } cases[] = {{"vesa", 0x101},         {"ati", 0x62},       {"everex", 0x30},    {"everex-trident", 0x30},
+               {"everex-et4000", 0x2E}, {"trident", 0x5D},   {"video7", 0x67},    {"cirrus", 0x12},
+               {"paradise", 0x5F},      {"chipstech", 0x79}, {"tseng3000", 0x2E}, {"tseng4000", 0x2E},
+               {"aheada", 0x61},        {"aheadb", 0x61},    {"oak", 0x53},       {"compaq", 0x2E}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);
     VideoRig rig(c.adapter);
@@ -68,8 +67,7 @@ TEST(SetPlaybackMode, VesaBankFactorFollowsTheGranularity) {
 // information block, whose bytes at 04h and 0Ch mean something else.
 class NoModeInformation : public machine::AdapterLayer {
  public:
-  explicit NoModeInformation(unsigned granularityKb)
-      : AdapterLayer(1024, machine::MakeVesa(1024, granularityKb)) {}
+  explicit NoModeInformation(unsigned granularityKb) : AdapterLayer(1024, machine::MakeVesa(1024, granularityKb)) {}
   bool bios(machine::VideoBios& bios, machine::Registers& r) override {
     if (r.AX != 0x4F01) return AdapterLayer::bios(bios, r);
     r.AX = 0x014F;
@@ -105,8 +103,12 @@ TEST(SetPlaybackMode, StayInGraphicsKeepsAModeAlreadySet) {
     bool alreadySet;
     bool setsMode;
   } cases[] = {
-      {"vesa", true, true, false},     {"vesa", true, false, true},     {"vesa", false, true, true},
-      {"tseng4000", true, true, false}, {"tseng4000", true, false, true}, {"tseng4000", false, true, true},
+      {"vesa", true, true, false},
+      {"vesa", true, false, true},
+      {"vesa", false, true, true},
+      {"tseng4000", true, true, false},
+      {"tseng4000", true, false, true},
+      {"tseng4000", false, true, true},
       // Its mode number is in BL, the comparison uses AL: it is always set again.
       {"everex", true, true, true},
   };

@@ -224,9 +224,9 @@ TEST(Adapters, TextScreenFollowsTheBankInTextMode) {
 }
 
 TEST(AdapterFactory, EveryNameBuildsItsBoard) {
-  const char* names[] = {"vesa",     "ati",       "everex",    "everex-trident", "everex-et4000", "trident",
-                         "video7",   "cirrus",    "paradise",  "chipstech",      "tseng3000",     "tseng4000",
-                         "aheada",   "aheadb",    "oak",       "compaq",         "none"};
+  const char* names[] = {"vesa",   "ati",    "everex",   "everex-trident", "everex-et4000", "trident",
+                         "video7", "cirrus", "paradise", "chipstech",      "tseng3000",     "tseng4000",
+                         "aheada", "aheadb", "oak",      "compaq",         "none"};
   for (const char* name : names) {
     auto adapter = CreateAdapter(name, 512, 64);
     ASSERT_NE(adapter, nullptr) << name;

@@ -1,7 +1,6 @@
-#include "machine/VideoBios.h"
-
 #include <gtest/gtest.h>
 
+#include "machine/VideoBios.h"
 #include "tests/unit/machine/adapters/AdapterRig.h"
 
 using namespace machine;
@@ -39,7 +38,7 @@ TEST(VideoBios, EachChipSetsOnlyItsOwnModeNumbers) {
     const char* adapter;
     uint16_t ax, bx;
     bool graphics;
-  } cases[] = {{"ati", 0x0062, 0, true},       {"trident", 0x0062, 0, false}, {"everex", 0x0070, 0x30, true},
+  } cases[] = {{"ati", 0x0062, 0, true},        {"trident", 0x0062, 0, false},  {"everex", 0x0070, 0x30, true},
                {"everex", 0x0070, 0x31, false}, {"video7", 0x6F05, 0x67, true}, {"none", 0x002E, 0, false},
                {"vesa", 0x4F02, 0x0101, true},  {"vesa", 0x4F02, 0x0105, false}};
   for (const Case& c : cases) {
