@@ -13,7 +13,7 @@ std::optional<CpuType> parseCpuType(std::string_view name);
 
 class CpuFlags {
  public:
-  explicit CpuFlags(CpuType type) : type_(type) {}
+  explicit CpuFlags(CpuType type) : type_(type) { write(0x0202); }
   CpuType type() const { return type_; }
 
   // PUSH value; POPF: the bits the processor cannot hold are forced.

@@ -94,7 +94,13 @@ uint32_t Dos::readTicks(bool& midnight) {
   m_.clock.charge(Clock::CLOCK_READ_COST);
   if (m_.clock.mode() == TimeMode::Real) {
     int64_t now = m_.clock.now();
-    if (lastClockRead_ >= 0 && now - lastClockRead_ < POLL_GAP_NANOS) m_.host.sleepNanos(POLL_SLEEP_NANOS);
+    if (lastClockRead_ >= 0 && now - lastClockRead_ < POLL_GAP_NANOS) {
+      // A program waiting on the clock: give the host its CPU back, and let
+      // it show the screen and take input meanwhile.
+      m_.host.sleepNanos(POLL_SLEEP_NANOS);
+      m_.host.present(m_.vga);
+      m_.host.pollInput(m_, m_.clock.now());
+    }
     lastClockRead_ = m_.clock.now();
   }
   uint64_t ticks = m_.pit.ticksSinceStartMidnight();

@@ -173,6 +173,8 @@ void Machine::checkBreak() {
 
 void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
+  // Every poll is a chance for the host to show the screen as it now is.
+  host.present(vga);
   host.pollInput(*this, clock.now());
 }
 

@@ -72,6 +72,7 @@ void MainRoutine(Player& p) {
     }
     p.state.CurrentFile = file;
     p.state.FileBlockCount = blocks;
+    p.playingName = entry;
   }
   machine::FarPtr args{0, p.state.ArgBlock};
   MemFree(p, args);

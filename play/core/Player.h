@@ -3,6 +3,7 @@
 // image. Every operation of the player takes one of these.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "machine/Machine.h"
 #include "play/core/PlayerState.h"
@@ -57,6 +58,8 @@ class Player {
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
+  // The name of the file being played as the program named it, for the recorder.
+  std::string playingName;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);

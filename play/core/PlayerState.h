@@ -19,6 +19,10 @@ struct PlayerState {
   uint8_t DisplayReady;
   uint8_t LoopPointSaved;
   uint32_t FrameDelay;
+  uint32_t StartDelay;  // the file's (or -s) delay; key "0" returns to it
+  uint32_t FrameStartTime;
+  uint16_t LoopPointBlock;  // WindowBlock - 1 and WindowPos at the start of the second frame
+  uint16_t LoopPointPos;
   uint16_t WindowBlock;
   uint16_t WindowPos;
   uint16_t CentreOffsetX;

@@ -4,19 +4,22 @@
 
 #include "play/core/ArgList.h"
 #include "play/core/MainRoutine.h"
-#include "play/core/Player.h"
 #include "play/core/Routines.h"
 
 namespace play {
 
-void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
-  // Keep only the program image; the rest of conventional memory is the store's.
-  machine.dosMemory.resize(process.psp, ImageLayout::TOTAL_PARAS);
-  Player p(machine, process);
-  // The state record starts zeroed; initialised data comes with the program.
+void PrepareImage(Player& p) {
+  p.machine.dosMemory.resize(p.process.psp, ImageLayout::TOTAL_PARAS);  // not checked, as at any start
+  // The zero-initialised area, then the data that comes with the program.
   std::memset(&p.state, 0, sizeof p.state);
+  p.lastErrorText = nullptr;
   p.state.LoopCount = 1;
   p.state.CurrentBank = 0xFF;
+}
+
+void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
+  Player p(machine, process);
+  PrepareImage(p);
   BuildArgList(p);
   RunRoutines(p, InitRoutines());
   MainRoutine(p);

@@ -1,6 +1,8 @@
 #pragma once
 // A host for tests: a clock the test moves, captured output, scripted keys and breaks.
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ class FakeHost : public machine::Host {
       sink.deliver(events.front());
       events.pop_front();
     }
+    // Keys due after the Nth frame event, read by that frame's key poll.
+    for (auto it = keysAfterFrame.begin(); it != keysAfterFrame.end() && it->first <= frameMarks;) {
+      for (const auto& e : it->second) sink.deliver(e);
+      it = keysAfterFrame.erase(it);
+    }
     ++polls;
     if (breakAtPoll && polls >= breakAtPoll) breakNow = machine::BreakKind::Interrupt;
   }
@@ -33,12 +40,30 @@ class FakeHost : public machine::Host {
     breakNow = machine::BreakKind::None;
     return k;
   }
-  void key(uint8_t ascii, uint8_t scan = 0) {
+  void mark(std::string_view event, std::string_view detail, const machine::Screen& screen) override {
+    marks.push_back({std::string(event), std::string(detail), machineNow ? machineNow() : 0, screen.graphics()});
+    if (event == "frame") ++frameMarks;
+  }
+  static machine::InputEvent keyEvent(uint8_t ascii, uint8_t scan = 0) {
     machine::InputEvent e;
     e.ascii = ascii;
     e.scan = scan;
-    events.push_back(e);
+    return e;
   }
+  void key(uint8_t ascii, uint8_t scan = 0) { events.push_back(keyEvent(ascii, scan)); }
+  void keyAfterFrame(int frame, uint8_t ascii, uint8_t scan = 0) {
+    keysAfterFrame[frame].push_back(keyEvent(ascii, scan));
+  }
+
+  struct Mark {
+    std::string event, detail;
+    int64_t at;  // machine nanoseconds
+    bool graphics;
+  };
+  std::vector<Mark> marks;
+  int frameMarks = 0;
+  std::map<int, std::vector<machine::InputEvent>> keysAfterFrame;
+  std::function<int64_t()> machineNow;
 
   int64_t now = 1'000'000'000;
   int64_t timeOfDay = 9ll * 3600 * 1'000'000'000;

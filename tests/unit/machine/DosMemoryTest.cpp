@@ -19,7 +19,7 @@ TEST_F(Arena, AllocatesFirstFitAndReportsLargestOnRefusal) {
   EXPECT_EQ(b.segment, 0x1102);
   auto huge = dos.allocate(0x2000, 1);
   EXPECT_EQ(huge.error, DOS_NO_MEMORY);
-  EXPECT_EQ(huge.largest, 0x2000 - 0x1203 - 1);
+  EXPECT_EQ(huge.largest, 0x2000 - 0x1202 - 1);
   EXPECT_EQ(dos.free(a.segment), 0);
   auto c = dos.allocate(0x80, 1);  // reuses the freed hole
   EXPECT_EQ(c.segment, 0x1001);

@@ -1,0 +1,92 @@
+#include "host/lib/Options.h"
+
+#include <gtest/gtest.h>
+
+#include "host/lib/CommandTail.h"
+#include "tests/support/FakeHost.h"
+
+namespace {
+
+using host::Program;
+
+TEST(HostOptions, AcceptsEveryOptionAnywhere) {
+  auto r = host::parseOptions(Program::Play, {"--video=headless", "intro.flc", "--adapter=tseng4000", "-g",
+                                              "--cpu=80286", "--ems-kb=0", "--ems-version=3.2", "--date=1994-02-28",
+                                              "--conventional-kb=512", "--vram-kb=256", "--vesa-granularity=4",
+                                              "--idle-limit=2.5", "--scale=2", "--fullscreen", "--dump=out"});
+  ASSERT_EQ(r.error, "");
+  const auto& o = r.options;
+  EXPECT_EQ(o.dosArgs, (std::vector<std::string>{"intro.flc", "-g"}));
+  EXPECT_EQ(o.video, host::VideoMode::Headless);
+  EXPECT_EQ(o.machine.time, machine::TimeMode::Virtual);
+  EXPECT_EQ(o.machine.adapter, "tseng4000");
+  EXPECT_EQ(o.machine.cpu, machine::CpuType::I80286);
+  EXPECT_EQ(o.machine.emsKb, 0u);
+  EXPECT_EQ(o.machine.emsMajor, 3);
+  EXPECT_EQ(o.machine.emsMinor, 2);
+  EXPECT_EQ(o.machine.conventionalKb, 512u);
+  EXPECT_EQ(o.machine.vramKb, 256u);
+  EXPECT_EQ(o.machine.vesaGranularityKb, 4u);
+  EXPECT_DOUBLE_EQ(o.idleLimitSeconds, 2.5);
+  EXPECT_EQ(o.scale, 2u);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.dumpDir, "out");
+}
+
+TEST(HostOptions, TimeDefaultsFollowTheVideo) {
+  EXPECT_EQ(host::parseOptions(Program::Play, {}).options.machine.time, machine::TimeMode::Real);
+  EXPECT_EQ(host::parseOptions(Program::Play, {"--video=headless", "--time=real"}).options.machine.time,
+            machine::TimeMode::Real);
+}
+
+TEST(HostOptions, RefusesUnknownAndMalformedOptions) {
+  struct Case {
+    Program program;
+    std::string arg, error;
+  } cases[] = {
+      {Program::Play, "--bogus", "unknown option '--bogus' (see --help)"},
+      {Program::Play, "--drive=D:/tmp", "unknown option '--drive=D:/tmp' (see --help)"},
+      {Program::Install, "--adapter=vesa", "unknown option '--adapter=vesa' (see --help)"},
+      {Program::Play, "--adapter", "option '--adapter' needs a value"},
+      {Program::Play, "--help=yes", "option '--help' takes no value"},
+      {Program::Play, "--adapter=s3", "bad value in '--adapter=s3' (see --help)"},
+      {Program::Play, "--cpu=80486", "bad value in '--cpu=80486' (see --help)"},
+      {Program::Play, "--conventional-kb=641", "bad value in '--conventional-kb=641' (see --help)"},
+      {Program::Play, "--ems-kb=100", "bad value in '--ems-kb=100' (see --help)"},
+      {Program::Play, "--ems-version=4", "bad value in '--ems-version=4' (see --help)"},
+      {Program::Play, "--date=1994-02-30", "bad value in '--date=1994-02-30' (see --help)"},
+      {Program::Play, "--date=1979-12-31", "bad value in '--date=1979-12-31' (see --help)"},
+      {Program::Play, "--vesa-granularity=3", "bad value in '--vesa-granularity=3' (see --help)"},
+      {Program::Play, "--vram-kb=300", "bad value in '--vram-kb=300' (see --help)"},
+      {Program::Play, "--scale=0", "bad value in '--scale=0' (see --help)"},
+      {Program::Play, "--idle-limit=-1", "bad value in '--idle-limit=-1' (see --help)"},
+      {Program::Play, "--video=tty", "bad value in '--video=tty' (see --help)"},
+      {Program::Install, "--free=C:lots", "bad value in '--free=C:lots' (see --help)"},
+      {Program::Install, "--drive=1:/tmp", "bad value in '--drive=1:/tmp' (see --help)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::parseOptions(c.program, {c.arg}).error, c.error) << c.arg;
+}
+
+TEST(HostOptions, InstallOptions) {
+  auto r = host::parseOptions(Program::Install, {"--drive=a:/media/disk", "--free=C:1000000", "--ui=headless",
+                                                 "--keys=\\r\\e", "--screens=s.txt", "--mono"});
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.options.drives.size(), 1u);
+  EXPECT_EQ(r.options.drives[0].letter, 'A');
+  EXPECT_EQ(r.options.drives[0].directory, "/media/disk");
+  EXPECT_EQ(r.options.freeSpace[0].bytes, 1'000'000u);
+  EXPECT_EQ(r.options.ui, host::UiMode::Headless);
+  EXPECT_TRUE(r.options.machine.mono);
+}
+
+TEST(CommandTail, AbsoluteHostPathsOfFilesBecomeDosPaths) {
+  testing_support::FakeHost fake;
+  machine::DosFiles files(fake);
+  auto tail = host::buildCommandTail({"/etc/hostname", "/g", "/s5", "/nonexistent/x.flc", "-l2"}, files);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(*tail, " C:\\etc\\hostname /g /s5 /nonexistent/x.flc -l2");
+  EXPECT_FALSE(host::buildCommandTail({std::string(126, 'x')}, files));
+  EXPECT_TRUE(host::buildCommandTail({std::string(125, 'x')}, files));
+}
+
+}  // namespace

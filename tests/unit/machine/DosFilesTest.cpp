@@ -1,0 +1,137 @@
+#include "machine/DosFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/FakeHost.h"
+
+using namespace machine;
+
+namespace {
+
+struct Files : ::testing::Test {
+  void SetUp() override {
+    char tmpl[] = "/tmp/flick-dosfiles-XXXXXX";
+    root = mkdtemp(tmpl);
+    mkdir((root + "/Games").c_str(), 0755);
+    std::ofstream(root + "/Games/Intro.flc") << "hello";
+    files.mapDrive('D', root);
+    files.setCurrentDrive('D');
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+
+  testing_support::FakeHost host;
+  DosFiles files{host};
+  std::string root;
+};
+
+TEST_F(Files, FindsEachComponentRegardlessOfCase) {
+  for (const char* name : {"D:\\GAMES\\INTRO.FLC", "games/intro.flc", "\\Games\\Intro.FLC", "D:GAMES\\.\\INTRO.FLC",
+                           "D:\\..\\..\\GAMES\\INTRO.FLC"}) {
+    auto r = files.resolve(name);
+    ASSERT_TRUE(r.ok()) << name;
+    EXPECT_TRUE(r.value.exists) << name;
+    EXPECT_EQ(r.value.hostPath, root + "/Games/Intro.flc") << name;
+  }
+}
+
+TEST_F(Files, ReportsTheCodesDosGives) {
+  struct Case {
+    const char* name;
+    uint16_t error;
+  } cases[] = {
+      {"D:\\GAMES\\NONE.FLC", DOS_FILE_NOT_FOUND},
+      {"D:\\NODIR\\INTRO.FLC", DOS_PATH_NOT_FOUND},
+      {"D:\\GAMES\\INTRO.FLC\\X", DOS_PATH_NOT_FOUND},
+      {"D:\\GAMES", DOS_ACCESS_DENIED},
+      {"Q:\\X", DOS_PATH_NOT_FOUND},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files.open(c.name, 0).error, c.error) << c.name;
+  EXPECT_EQ(files.close(99), DOS_INVALID_HANDLE);
+  EXPECT_EQ(files.close(7), DOS_INVALID_HANDLE);
+  uint8_t buf[4];
+  EXPECT_EQ(files.read(12, buf).error, DOS_INVALID_HANDLE);
+}
+
+TEST_F(Files, RunsOutOfHandlesAtTheFifteenthFile) {
+  int opened = 0;
+  for (;;) {
+    auto h = files.open("GAMES\\INTRO.FLC", 0);
+    if (!h.ok()) {
+      EXPECT_EQ(h.error, DOS_NO_HANDLES);
+      break;
+    }
+    ++opened;
+  }
+  EXPECT_EQ(opened, DosFiles::HANDLE_COUNT - DosFiles::FIRST_FILE_HANDLE);
+  files.closeAll();
+  EXPECT_EQ(files.openFileCount(), 0);
+}
+
+TEST_F(Files, ReadsWritesSeeksAndTruncatesAsDos) {
+  auto h = files.create("games\\New.dat", 0);
+  ASSERT_TRUE(h.ok());
+  const uint8_t data[] = {1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(files.write(h.value, data).value, 6);
+  EXPECT_EQ(files.seek(h.value, -2, 2).value, 4u);
+  EXPECT_EQ(files.write(h.value, {}).value, 0);  // count 0 ends the file here
+  EXPECT_EQ(files.seek(h.value, 0, 2).value, 4u);
+  EXPECT_EQ(files.seek(h.value, 0, 0).value, 0u);
+  uint8_t back[8] = {};
+  EXPECT_EQ(files.read(h.value, back).value, 4);
+  EXPECT_EQ(back[3], 4);
+  EXPECT_EQ(files.seek(h.value, -1, 0).value, 0xFFFFFFFFu);  // from the start, the offset is unsigned
+  EXPECT_EQ(files.close(h.value), 0);
+  struct stat st;
+  ASSERT_EQ(stat((root + "/Games/New.dat").c_str(), &st), 0);  // created with the name as given
+  EXPECT_EQ(st.st_size, 4);
+}
+
+TEST_F(Files, UniqueNamesDoNotCollide) {
+  std::string a, b;
+  auto ha = files.createUnique("D:\\GAMES\\", a);
+  auto hb = files.createUnique("D:\\GAMES", b);
+  ASSERT_TRUE(ha.ok() && hb.ok());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind("D:\\GAMES\\", 0), 0u);
+  EXPECT_EQ(files.remove(a), 0);
+  EXPECT_EQ(files.remove(a), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(files.createUnique("D:\\NODIR\\", a).error, DOS_PATH_NOT_FOUND);
+}
+
+TEST_F(Files, ConsoleHandlesReachTheHostByteForByte) {
+  const uint8_t text[] = {'h', 'i', '\r', '\n'};
+  EXPECT_EQ(files.write(1, text).value, 4);
+  EXPECT_EQ(files.write(2, std::span(text, 2)).value, 2);
+  EXPECT_EQ(host.out, "hi\r\n");
+  EXPECT_EQ(host.err, "hi");
+}
+
+TEST_F(Files, DosPathsOfHostPathsUseTheDeepestDrive) {
+  EXPECT_EQ(files.dosPathOf(root + "/Games/Intro.flc"), "D:\\Games\\Intro.flc");
+  EXPECT_EQ(files.dosPathOf("/etc/passwd"), "C:\\etc\\passwd");
+  files.setCurrentHostDirectory(root + "/Games");
+  EXPECT_EQ(files.currentDrive(), 'D');
+  EXPECT_TRUE(files.resolve("INTRO.FLC").value.exists);
+}
+
+TEST_F(Files, FreeSpaceFollowsTheOverrideAndTheDosLimit) {
+  files.setFreeBytes('D', 1'000'000);
+  auto f = files.freeSpace('D');
+  ASSERT_TRUE(f.ok());
+  uint64_t bytes = uint64_t(f.value.freeClusters) * f.value.sectorsPerCluster * f.value.bytesPerSector;
+  EXPECT_LE(bytes, 1'000'000u);
+  EXPECT_GT(bytes, 900'000u);
+  files.setFreeBytes('D', 1ull << 40);
+  f = files.freeSpace('D');
+  bytes = uint64_t(f.value.freeClusters) * f.value.sectorsPerCluster * f.value.bytesPerSector;
+  EXPECT_LE(bytes, 0x7FFFFFFFu);
+  EXPECT_EQ(files.freeSpace('Q').error, DOS_INVALID_DRIVE);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "tools/lib/BodyDecoders.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tools {
+
+using namespace play;
+
+namespace {
+
+// Reads a body front to back; the first failure is kept and every later read
+// gives 0, so a decoder can check once per packet.
+class BodyCursor {
+ public:
+  explicit BodyCursor(std::span<const uint8_t> body) : body_(body) {}
+
+  uint8_t byte() { return take(1) ? body_[pos_ - 1] : 0; }
+  int8_t signedByte() { return int8_t(byte()); }
+  uint16_t word() { return take(2) ? uint16_t(body_[pos_ - 2] | (body_[pos_ - 1] << 8)) : 0; }
+  std::span<const uint8_t> bytes(size_t n) { return take(n) ? body_.subspan(pos_ - n, n) : std::span<const uint8_t>{}; }
+
+  void fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+  }
+  bool failed() const { return !error_.empty(); }
+  BodyRead result() const { return {pos_, error_}; }
+
+ private:
+  bool take(size_t n) {
+    if (failed()) return false;
+    if (body_.size() - pos_ < n) {
+      fail("body ends early");
+      return false;
+    }
+    pos_ += n;
+    return true;
+  }
+
+  std::span<const uint8_t> body_;
+  size_t pos_ = 0;
+  std::string error_;
+};
+
+// Writes into one row, refusing any pixel outside it.
+class RowWriter {
+ public:
+  RowWriter(std::span<uint8_t> row, BodyCursor& in) : row_(row), in_(in) {}
+
+  size_t column() const { return column_; }
+  void skip(size_t n) {
+    if (fits(n)) column_ += n;
+  }
+  void copy(std::span<const uint8_t> pixels) {
+    if (in_.failed() || !fits(pixels.size())) return;
+    std::copy(pixels.begin(), pixels.end(), row_.begin() + column_);
+    column_ += pixels.size();
+  }
+  void fill(size_t n, std::span<const uint8_t> pattern) {
+    if (in_.failed() || !fits(n * pattern.size())) return;
+    for (size_t i = 0; i < n; ++i)
+      for (uint8_t p : pattern) row_[column_++] = p;
+  }
+
+ private:
+  bool fits(size_t n) {
+    if (column_ + n <= row_.size()) return true;
+    in_.fail("packet reaches past the end of the row");
+    return false;
+  }
+
+  std::span<uint8_t> row_;
+  BodyCursor& in_;
+  size_t column_ = 0;
+};
+
+void decodeByteRun(BodyCursor& in, Picture& picture) {
+  for (unsigned y = 0; y < picture.height && !in.failed(); ++y) {
+    RowWriter row(picture.row(y), in);
+    const unsigned packets = in.byte();
+    if (packets == 0) in.fail("byte-run row without packets");
+    for (unsigned k = 0; k < packets && !in.failed(); ++k) {
+      const int n = in.signedByte();
+      if (n >= 0) {
+        uint8_t value = in.byte();
+        row.fill(size_t(n), std::span<const uint8_t>(&value, 1));
+      } else {
+        row.copy(in.bytes(size_t(-n)));
+      }
+    }
+    if (!in.failed() && row.column() != picture.width) in.fail("byte-run row shorter than the width");
+  }
+}
+
+void decodeLineDelta(BodyCursor& in, Picture& picture) {
+  const unsigned first = in.word();
+  const unsigned count = in.word();
+  if (in.failed()) return;
+  if (count == 0) return in.fail("line delta of no lines");
+  if (first + count > picture.height) return in.fail("line delta below the last row");
+  for (unsigned y = first; y < first + count && !in.failed(); ++y) {
+    RowWriter row(picture.row(y), in);
+    const unsigned packets = in.byte();
+    for (unsigned k = 0; k < packets && !in.failed(); ++k) {
+      row.skip(in.byte());
+      const int n = in.signedByte();
+      if (n >= 0) {
+        row.copy(in.bytes(size_t(n)));
+      } else {
+        uint8_t value = in.byte();
+        row.fill(size_t(-n), std::span<const uint8_t>(&value, 1));
+      }
+    }
+  }
+}
+
+void decodeWordDelta(BodyCursor& in, Picture& picture) {
+  const unsigned count = in.word();
+  if (in.failed()) return;
+  if (count == 0) return in.fail("word delta of no lines");
+  size_t y = 0;
+  for (unsigned line = 0; line < count && !in.failed();) {
+    const uint16_t w = in.word();
+    if (w & 0x8000) {
+      y += size_t(-int(int16_t(w)));
+      continue;
+    }
+    if (w == 0) return in.fail("word-delta line without packets");
+    if (y >= picture.height) return in.fail("word delta below the last row");
+    RowWriter row(picture.row(unsigned(y)), in);
+    for (unsigned k = 0; k < w && !in.failed(); ++k) {
+      row.skip(in.byte());
+      const int n = in.signedByte();
+      if (n >= 0)
+        row.copy(in.bytes(2 * size_t(n)));
+      else
+        row.fill(size_t(-n), in.bytes(2));
+    }
+    ++y;
+    ++line;
+  }
+}
+
+}  // namespace
+
+bool isPictureChunkType(uint16_t type) {
+  return type == CHUNK_BLACK || type == CHUNK_COPY || type == CHUNK_BYTE_RUN || type == CHUNK_LINE_DELTA ||
+         type == CHUNK_WORD_DELTA;
+}
+
+BodyRead decodeColourBody(std::span<const uint8_t> body, Palette& palette) {
+  BodyCursor in(body);
+  const unsigned packets = in.word();
+  if (!in.failed() && packets == 0) in.fail("colour chunk without packets");
+  size_t index = 0;
+  size_t lastCount = 0;
+  for (unsigned k = 0; k < packets && !in.failed(); ++k) {
+    index += in.byte();
+    const uint8_t countByte = in.byte();
+    const size_t count = countByte == 0 ? PALETTE_ENTRIES : countByte;
+    if (in.failed()) break;
+    if (index + count > PALETTE_ENTRIES) {
+      in.fail("colour packet beyond entry 255");
+      break;
+    }
+    for (size_t i = 0; i < count && !in.failed(); ++i, ++index) {
+      std::span<const uint8_t> rgb = in.bytes(3);
+      if (!in.failed()) palette[index] = {rgb[0], rgb[1], rgb[2]};
+    }
+    lastCount = count;
+  }
+  if (!in.failed() && lastCount % 2 == 1) in.byte();
+  return in.result();
+}
+
+BodyRead decodePictureBody(uint16_t type, std::span<const uint8_t> body, Picture& picture) {
+  BodyCursor in(body);
+  if (picture.width == 0 || picture.height == 0) {
+    if (type == CHUNK_BLACK || type == CHUNK_COPY || type == CHUNK_BYTE_RUN) in.fail("empty rectangle");
+  }
+  switch (type) {
+    case CHUNK_BLACK:
+      std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+      break;
+    case CHUNK_COPY: {
+      std::span<const uint8_t> pixels = in.bytes(picture.pixels.size());
+      if (!in.failed()) std::copy(pixels.begin(), pixels.end(), picture.pixels.begin());
+      break;
+    }
+    case CHUNK_BYTE_RUN:
+      decodeByteRun(in, picture);
+      break;
+    case CHUNK_LINE_DELTA:
+      decodeLineDelta(in, picture);
+      break;
+    case CHUNK_WORD_DELTA:
+      decodeWordDelta(in, picture);
+      break;
+    default:
+      in.fail("not a picture chunk type");
+  }
+  return in.result();
+}
+
+}  // namespace tools

@@ -1,0 +1,51 @@
+#pragma once
+// The compressor of chunk bodies. It finds, at every position, the longest
+// earlier match within the 4095-byte reach (hash chains over three-byte
+// prefixes), then picks the cheapest sequence of literals and references over
+// the whole input: with every literal costing 9 bits and every reference 17,
+// that choice is exact for the matches found.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tools {
+
+struct LzssOptions {
+  // Earlier positions with the same prefix tried per position: more finds
+  // longer matches in repetitive data and takes longer.
+  unsigned maxChain = 48;
+};
+
+class LzssCompressor {
+ public:
+  explicit LzssCompressor(LzssOptions options = {});
+
+  // Appends the complete stream of `input` to `out`, end item included. An
+  // empty input gives the three bytes 0x00 0x00 0x00.
+  void compress(std::span<const uint8_t> input, std::vector<uint8_t>& out);
+  std::vector<uint8_t> compress(std::span<const uint8_t> input);
+
+ private:
+  static constexpr unsigned HASH_BITS = 15;
+  static constexpr size_t RING = 4096;  // covers every reachable distance
+
+  void findLongestMatches(std::span<const uint8_t> input);
+  void chooseItems(size_t n);
+  void startCall(size_t n);
+
+  LzssOptions options_;
+  // Positions are stored as base_ + index + 1, so entries left by earlier
+  // calls (at or below base_) are recognised as stale without clearing.
+  std::vector<uint32_t> head_;
+  std::array<uint32_t, RING> previous_{};
+  uint32_t base_ = 0;
+  std::vector<uint8_t> length_;     // per position: longest match, then the chosen length (0: literal)
+  std::vector<uint16_t> distance_;  // per position: distance of that match
+  std::vector<uint32_t> cost_;      // per position: bits from here to the end
+};
+
+// One-shot compression with default options.
+std::vector<uint8_t> lzssCompress(std::span<const uint8_t> input);
+
+}  // namespace tools
