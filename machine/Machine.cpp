@@ -76,7 +76,10 @@ void Machine::installAdapter(std::unique_ptr<Adapter> adapter) {
     for (PortRange range : adapter_->extraPorts()) io.unmap(range.first, range.last);
   vga.setChipset(nullptr);
   videoBios.setAdapter(nullptr);
-  farCalls_.clear();
+  // Routines in the video ROM are the old board's firmware.
+  std::erase_if(farCalls_, [](const auto& entry) {
+    return entry.first >= VIDEO_ROM && entry.first < VIDEO_ROM + VIDEO_ROM_BYTES;
+  });
   adapter_ = std::move(adapter);
   std::memset(memory.span(VIDEO_ROM, VIDEO_ROM_BYTES).data(), 0xFF, VIDEO_ROM_BYTES);
   adapter_->install(*this);

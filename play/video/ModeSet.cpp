@@ -1,8 +1,5 @@
 #include "play/video/ModeSet.h"
 
-#include "play/core/Errors.h"
-#include "play/core/Texts.h"
-#include "play/video/Identify.h"
 #include "play/video/ModeTable.h"
 #include "play/video/VideoPorts.h"
 
@@ -67,15 +64,6 @@ void RestoreTextMode(Player& p) {
   Registers r;
   r.AX = 0x0003;
   Int10(p, r);
-}
-
-bool PrepareDisplay(Player& p) {
-  if (p.state.DisplayReady) return true;
-  p.state.DisplayReady = 1;
-  if (!IdentifyAdapter(p)) return ReportNow(p, TEXT_NO_ADAPTER);
-  if (!p.state.video.Has512K) return ReportNow(p, TEXT_NEED_512K);
-  SetPlaybackMode(p);
-  return true;
 }
 
 }  // namespace play

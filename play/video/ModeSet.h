@@ -13,9 +13,4 @@ void SetPlaybackMode(Player& p);
 // 80x25 colour text.
 void RestoreTextMode(Player& p);
 
-// The display set-up of the first animation of a run: tried once, whatever
-// the outcome. False, with the error printed, when the adapter is unknown or
-// has less than 512 KB; the screen then stays in text mode.
-bool PrepareDisplay(Player& p);
-
 }  // namespace play

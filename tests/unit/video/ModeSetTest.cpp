@@ -146,36 +146,4 @@ TEST(RestoreTextMode, SetsBlankColourText) {
   EXPECT_EQ(rig.player.state.video.Kind, AdapterKind::Tseng4000) << "the recorded state stays";
 }
 
-TEST(PrepareDisplay, ReportsWhatKeepsTheFileFromPlaying) {
-  struct Case {
-    const char* adapter;
-    unsigned vramKb;
-    bool ready;
-    const char* error;
-  } cases[] = {
-      {"none", 1024, false, "Could not identify SVGA card\r\n"},
-      {"cirrus", 1024, false, "Need 512k VGA RAM to play SVGA .fli\r\n"},
-      {"ati", 256, false, "Need 512k VGA RAM to play SVGA .fli\r\n"},
-      {"oak", 256, false, "Need 512k VGA RAM to play SVGA .fli\r\n"},
-      {"ati", 512, true, ""},
-      {"vesa", 256, true, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.adapter << " " << c.vramKb);
-    VideoRig rig(c.adapter, c.vramKb);
-    EXPECT_EQ(PrepareDisplay(rig.player), c.ready);
-    EXPECT_EQ(rig.host.err, c.error);
-    EXPECT_EQ(rig.machine.vga.graphics(), c.ready);
-    EXPECT_EQ(rig.player.state.DisplayReady, 1);
-
-    // Tried once per run: a later call neither identifies nor sets a mode.
-    uint64_t sets = rig.machine.videoBios.modeSets();
-    uint64_t reads = rig.machine.io.readCount();
-    EXPECT_TRUE(PrepareDisplay(rig.player));
-    EXPECT_EQ(rig.machine.videoBios.modeSets(), sets);
-    EXPECT_EQ(rig.machine.io.readCount(), reads);
-    EXPECT_EQ(rig.host.err, c.error);
-  }
-}
-
 }  // namespace
