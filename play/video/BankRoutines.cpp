@@ -10,8 +10,8 @@ constexpr uint8_t MISC_BIT5 = 0x20;
 
 // Misc output bit 5 from 3CCh, written back through 3C2h.
 void SetMiscBit5(Player& p, bool on) {
-  uint8_t misc = uint8_t(In(p, MISC_READ) & ~MISC_BIT5);
-  Out(p, MISC_WRITE, on ? uint8_t(misc | MISC_BIT5) : misc);
+  uint8_t misc = uint8_t(PortIn(p, MISC_READ) & ~MISC_BIT5);
+  PortOut(p, MISC_WRITE, on ? uint8_t(misc | MISC_BIT5) : misc);
 }
 
 // Both nibbles the same: the read bank and the write bank.
@@ -19,14 +19,14 @@ uint8_t BothNibbles(uint8_t bank) { return uint8_t((bank & 0x0F) << 4 | (bank & 
 
 void Tseng3000Bank(Player& p, uint8_t b) {
   uint8_t bank = b & 0x07;
-  Out(p, 0x3CD, uint8_t(0x40 | bank << 3 | bank));
+  PortOut(p, 0x3CD, uint8_t(0x40 | bank << 3 | bank));
 }
 
 void Tseng4000Bank(Player& p, uint8_t b) {
   // The key to the extended registers, every time.
-  Out(p, 0x3BF, 0x03);
-  Out(p, 0x3D8, 0xA0);
-  Out(p, 0x3CD, BothNibbles(b));
+  PortOut(p, 0x3BF, 0x03);
+  PortOut(p, 0x3D8, 0xA0);
+  PortOut(p, 0x3CD, BothNibbles(b));
 }
 
 void TridentBank(Player& p, uint8_t b) {
@@ -51,10 +51,10 @@ void ParadiseBank(Player& p, uint8_t b) {
 
 void ChipsTechBank(Player& p, uint8_t b) {
   // Set-up mode, extensions on, set-up off: every time.
-  Out16(p, 0x46E8, 0x001E);
-  Out16(p, 0x0103, 0x0080);
-  Out16(p, 0x46E8, 0x000E);
-  Out16(p, 0x3D6, uint16_t(uint8_t(b << 2) << 8 | 0x10));  // 16 KB units
+  PortOut16(p, 0x46E8, 0x001E);
+  PortOut16(p, 0x0103, 0x0080);
+  PortOut16(p, 0x46E8, 0x000E);
+  PortOut16(p, 0x3D6, uint16_t(uint8_t(b << 2) << 8 | 0x10));  // 16 KB units
 }
 
 void AtiBank(Player& p, uint8_t b) {
@@ -84,8 +84,8 @@ void AheadBBank(Player& p, uint8_t b) {
 
 void OakBank(Player& p, uint8_t b) {
   // The index first: the mode set may have left 3DEh on another register.
-  Out(p, 0x3DE, 0x11);
-  Out(p, 0x3DF, BothNibbles(b));
+  PortOut(p, 0x3DE, 0x11);
+  PortOut(p, 0x3DF, BothNibbles(b));
 }
 
 void CompaqBank(Player& p, uint8_t b) {

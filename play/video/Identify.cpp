@@ -118,19 +118,19 @@ bool SeenEt4000(Player& p) {
   WriteIndexed(p, CRTC_INDEX, 0x33, 0x05);
   if ((ReadIndexed(p, CRTC_INDEX, 0x33) & 0x0F) != 0x05) return false;
   WriteIndexed(p, CRTC_INDEX, 0x33, saved);
-  Out(p, 0x3BF, 0x03);
-  Out(p, 0x3D8, 0xA0);
+  PortOut(p, 0x3BF, 0x03);
+  PortOut(p, 0x3D8, 0xA0);
   return true;
 }
 
 // The same with the segment select port, which every Tseng chip has.
 bool SegmentSelectHolds(Player& p) {
-  uint8_t saved = In(p, 0x3CD);
-  Out(p, 0x3CD, 0xAA);
-  if (In(p, 0x3CD) != 0xAA) return false;
-  Out(p, 0x3CD, 0x55);
-  if (In(p, 0x3CD) != 0x55) return false;
-  Out(p, 0x3CD, saved);
+  uint8_t saved = PortIn(p, 0x3CD);
+  PortOut(p, 0x3CD, 0xAA);
+  if (PortIn(p, 0x3CD) != 0xAA) return false;
+  PortOut(p, 0x3CD, 0x55);
+  if (PortIn(p, 0x3CD) != 0x55) return false;
+  PortOut(p, 0x3CD, saved);
   return true;
 }
 
@@ -147,7 +147,7 @@ bool ProbeTseng(Player& p) {
 bool ProbeAhead(Player& p) {
   WriteIndexed(p, GFX_INDEX, 0x0F, 0x20);
   // The I/O delay of a real bus needs nothing here: the index is still 0Fh.
-  uint8_t revision = In(p, GFX_DATA);
+  uint8_t revision = PortIn(p, GFX_DATA);
   if (revision == 0x21)
     Found(p, AdapterKind::AheadB, ROW_AHEAD, BankRoutine::AheadB, true);
   else if (revision == 0x20)
@@ -158,9 +158,9 @@ bool ProbeAhead(Player& p) {
 }
 
 bool ProbeOak(Player& p) {
-  if ((In(p, 0x3DE) & 0xE0) != 0x60) return false;
-  Out(p, 0x3DE, 0x0D);
-  bool has512K = (In(p, 0x3DF) & 0x80) != 0;
+  if ((PortIn(p, 0x3DE) & 0xE0) != 0x60) return false;
+  PortOut(p, 0x3DE, 0x0D);
+  bool has512K = (PortIn(p, 0x3DF) & 0x80) != 0;
   Found(p, AdapterKind::Oak, ROW_OAK, BankRoutine::Oak, has512K);
   return true;
 }

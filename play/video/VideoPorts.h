@@ -13,18 +13,18 @@ inline constexpr uint16_t GFX_INDEX = 0x3CE, GFX_DATA = 0x3CF;
 inline constexpr uint16_t CRTC_INDEX = 0x3D4;
 inline constexpr uint16_t MISC_WRITE = 0x3C2, MISC_READ = 0x3CC;
 
-inline uint8_t In(Player& p, uint16_t port) { return p.machine.io.in8(port); }
-inline void Out(Player& p, uint16_t port, uint8_t value) { p.machine.io.out8(port, value); }
-inline void Out16(Player& p, uint16_t port, uint16_t value) { p.machine.io.out16(port, value); }
+inline uint8_t PortIn(Player& p, uint16_t port) { return p.machine.io.in8(port); }
+inline void PortOut(Player& p, uint16_t port, uint8_t value) { p.machine.io.out8(port, value); }
+inline void PortOut16(Player& p, uint16_t port, uint16_t value) { p.machine.io.out16(port, value); }
 
 // Index at `indexPort`, data at the next port.
 inline uint8_t ReadIndexed(Player& p, uint16_t indexPort, uint8_t index) {
-  Out(p, indexPort, index);
-  return In(p, uint16_t(indexPort + 1));
+  PortOut(p, indexPort, index);
+  return PortIn(p, uint16_t(indexPort + 1));
 }
 // One 16-bit write: the index, then the value at the next port.
 inline void WriteIndexed(Player& p, uint16_t indexPort, uint8_t index, uint8_t value) {
-  Out16(p, indexPort, uint16_t(value << 8 | index));
+  PortOut16(p, indexPort, uint16_t(value << 8 | index));
 }
 
 // INT 10h.
