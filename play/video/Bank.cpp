@@ -4,8 +4,7 @@
 
 namespace play {
 
-void SelectBank(Player& p, uint8_t bank) {
-  if (p.state.CurrentBank == bank) return;
+void SwitchBank(Player& p, uint8_t bank) {
   p.state.CurrentBank = bank;
   p.machine.cpu.setInterrupts(false);
   RunBankRoutine(p, p.state.video.Bank, bank);
