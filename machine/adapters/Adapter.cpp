@@ -19,6 +19,7 @@ void Adapter::install(Machine& machine) {
   machine.memory.write8(rom + 1, 0xAA);
   machine.memory.write8(rom + 2, ROM_BLOCKS);
   machine.memory.write8(rom + 3, 0xCB);  // RETF: the set-up already happened
+  romText(machine, 0x1E, maker_);
 }
 
 bool Adapter::bios(VideoBios& bios, Registers& r) {

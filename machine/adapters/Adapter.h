@@ -22,14 +22,16 @@ struct PortRange {
 
 class Adapter : public Chipset {
  public:
-  explicit Adapter(unsigned vramKb) : vramKb_(vramKb) {}
+  // `maker` is the name the ROM carries in its copyright area.
+  explicit Adapter(unsigned vramKb, const char* maker = "IBM COMPATIBLE VGA") : vramKb_(vramKb), maker_(maker) {}
 
   unsigned vramKb() const { return vramKb_; }
 
   // Ports outside the VGA's own range (3B0h-3DFh) that the chip decodes.
   virtual std::vector<PortRange> extraPorts() const { return {}; }
-  // Puts the chip's ROM bytes at C000 and anything else the board brings
-  // (a VESA window function). The ROM area is blank when this is called.
+  // Puts the ROM header and maker's name at C000, then the chip's own ROM
+  // bytes and anything else the board brings (a VESA window function). The
+  // ROM area is blank when this is called.
   virtual void install(Machine& machine);
   // INT 10h functions the chip's BIOS answers itself, mode sets in its own
   // numbering among them. True when handled; the standard BIOS does the rest.
@@ -50,6 +52,7 @@ class Adapter : public Chipset {
 
  private:
   unsigned vramKb_;
+  const char* maker_;
 };
 
 // A board whose BIOS adds functions on top of another chip's registers (an

@@ -19,15 +19,10 @@ constexpr uint8_t SETUP_MODE = 0x10, EXTENSIONS_ON = 0x80, BANK = 0x10, CHIP_82C
 
 class ChipsTech : public Adapter {
  public:
-  using Adapter::Adapter;
+  explicit ChipsTech(unsigned vramKb) : Adapter(vramKb, "CHIPS AND TECHNOLOGIES VGA") {}
 
   std::vector<PortRange> extraPorts() const override {
     return {{SETUP_PORT, uint16_t(SETUP_PORT + 1)}, {ENABLE_PORT, uint16_t(ENABLE_PORT + 1)}};
-  }
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "CHIPS AND TECHNOLOGIES VGA");
   }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {

@@ -15,12 +15,7 @@ constexpr uint8_t CRTC_START_HIGH = 0x0C, CRTC_KEY = 0x1F, SEQ_KEY = 0x06, KEY_X
 
 class Cirrus : public Adapter {
  public:
-  using Adapter::Adapter;
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "CIRRUS LOGIC VGA");
-  }
+  explicit Cirrus(unsigned vramKb) : Adapter(vramKb, "CIRRUS LOGIC VGA") {}
 
   bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file == VgaRegisterFile::Crtc && index == CRTC_KEY) {

@@ -22,7 +22,7 @@ constexpr uint8_t EVEREX_EXTENDED_MODE = 0x70, MODE_640X480X256 = 0x30;
 
 class EverexChip : public Adapter {
  public:
-  using Adapter::Adapter;
+  explicit EverexChip(unsigned vramKb) : Adapter(vramKb, "EVEREX VGA") {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t&) override {
     return file == VgaRegisterFile::Sequencer && index == SEQ_BANK;

@@ -17,11 +17,10 @@ constexpr uint8_t UNLOCKED = 0x05;
 
 class Paradise : public Adapter {
  public:
-  using Adapter::Adapter;
+  explicit Paradise(unsigned vramKb) : Adapter(vramKb, "PARADISE VGA") {}
 
   void install(Machine& machine) override {
     Adapter::install(machine);
-    romText(machine, 0x1E, "PARADISE VGA");
     romText(machine, 0x7D, "VGA=");
   }
 

@@ -10,11 +10,6 @@ namespace {
 class PlainVga : public Adapter {
  public:
   using Adapter::Adapter;
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "IBM COMPATIBLE VGA BIOS");
-  }
 };
 
 }  // namespace

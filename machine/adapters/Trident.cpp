@@ -15,7 +15,7 @@ constexpr uint8_t SEQ_VERSION = 0x0B, SEQ_CONTROL2 = 0x0D, SEQ_CONTROL1 = 0x0E, 
 
 class Trident : public Adapter {
  public:
-  Trident(unsigned vramKb, uint8_t version) : Adapter(vramKb), version_(version) {}
+  Trident(unsigned vramKb, uint8_t version) : Adapter(vramKb, "TRIDENT MICROSYSTEMS VGA"), version_(version) {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Sequencer) return false;

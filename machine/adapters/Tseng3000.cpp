@@ -13,12 +13,7 @@ constexpr uint8_t SEGMENTS_64K = 0x40;
 
 class Tseng3000 : public Adapter {
  public:
-  using Adapter::Adapter;
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "TSENG LABS ET3000");
-  }
+  explicit Tseng3000(unsigned vramKb) : Adapter(vramKb, "TSENG LABS ET3000") {}
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
     if (port != SEGMENT_SELECT) return false;

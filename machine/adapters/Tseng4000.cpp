@@ -4,27 +4,20 @@
 // Hercules compatibility register (3BFh) holds 03h and the display mode
 // control register (3D8h) A0h; CRTC 33h (extended start address, four bits)
 // answers always. The BIOS leaves the key set.
-#include <array>
-
 #include "machine/Machine.h"
 #include "machine/adapters/Adapters.h"
+#include "machine/adapters/ExtensionRegisters.h"
 
 namespace machine {
 
 namespace {
 
 constexpr uint16_t SEGMENT_SELECT = 0x3CD, HERCULES_COMPAT = 0x3BF, MODE_CONTROL = 0x3D8;
-constexpr uint8_t KEY_HERCULES = 0x03, KEY_MODE = 0xA0;
-constexpr uint8_t FIRST_EXTENSION = 0x30, LAST_EXTENSION = 0x37, START_HIGH = 0x33;
+constexpr uint8_t KEY_HERCULES = 0x03, KEY_MODE = 0xA0, START_HIGH = 0x33;
 
 class Tseng4000 : public Adapter {
  public:
-  using Adapter::Adapter;
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "TSENG LABS ET4000");
-  }
+  explicit Tseng4000(unsigned vramKb) : Adapter(vramKb, "TSENG LABS ET4000") { crtc_.open = true; }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
     if (port == SEGMENT_SELECT)
@@ -40,21 +33,27 @@ class Tseng4000 : public Adapter {
         segment_ = value;
         remap(vga);
         return true;
-      case HERCULES_COMPAT: hercules_ = value; return true;
-      case MODE_CONTROL: modeControl_ = value; return true;
+      case HERCULES_COMPAT: hercules_ = value; break;
+      case MODE_CONTROL: modeControl_ = value; break;
       default: return false;
     }
+    crtc_.open = hercules_ == KEY_HERCULES && modeControl_ == KEY_MODE;
+    return true;
   }
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
-    if (file != VgaRegisterFile::Crtc || !answers(index)) return false;
-    value = crtc_[index - FIRST_EXTENSION];
+    if (file != VgaRegisterFile::Crtc) return false;
+    if (index != START_HIGH) return crtc_.read(index, value);
+    value = startHigh_;
     return true;
   }
 
   void registerWritten(Vga&, VgaRegisterFile file, uint8_t index, uint8_t value) override {
-    if (file != VgaRegisterFile::Crtc || !answers(index)) return;
-    crtc_[index - FIRST_EXTENSION] = index == START_HIGH ? uint8_t(value & 0x0F) : value;
+    if (file != VgaRegisterFile::Crtc) return;
+    if (index == START_HIGH)
+      startHigh_ = value & 0x0F;
+    else
+      crtc_.write(index, value);
   }
 
   void modeReset(Vga& vga) override {
@@ -65,19 +64,14 @@ class Tseng4000 : public Adapter {
  private:
   uint8_t graphicsMode() const override { return 0x2E; }
 
-  bool keySet() const { return hercules_ == KEY_HERCULES && modeControl_ == KEY_MODE; }
-  bool answers(uint8_t index) const {
-    return index == START_HIGH || (index >= FIRST_EXTENSION && index <= LAST_EXTENSION && keySet());
-  }
-
   void remap(Vga& vga) {
     uint32_t writeBank = segment_ & 0x0Fu, readBank = segment_ >> 4;
     vga.setWindowOffsets(readBank * 0x10000, writeBank * 0x10000);
   }
 
-  uint8_t segment_ = 0;
+  uint8_t segment_ = 0, startHigh_ = 0;
   uint8_t hercules_ = KEY_HERCULES, modeControl_ = KEY_MODE;
-  std::array<uint8_t, LAST_EXTENSION - FIRST_EXTENSION + 1> crtc_{};
+  KeyedRegisters<0x30, 0x37> crtc_;
 };
 
 }  // namespace

@@ -1,57 +1,41 @@
 // Video Seven. Sequencer 06h is the key to the extension registers
 // (sequencer 80h-FFh): writing EAh opens them and makes it read 1, any other
-// value closes them and makes it read 0; closed, they read FFh and take no
-// writes. The 64 KB bank is spread over three registers:
+// value closes them and makes it read 0. The 64 KB bank is spread over three
+// registers:
 //   extension F9h  bit 0: bank bit 0
 //   misc output    bit 5: bank bit 1
 //   extension F6h  bits 2-3: write bank bits 2-3; bits 0-1: read bank bits 2-3
 // The BIOS answers 6F00h with BX = 5637h ("V7"), 6F07h with the memory in
 // AH bits 0-6 (256 KB units; bit 7 set for video RAM), and 6F05h sets the
 // extended mode in BL (67h: 640x480x256).
-#include <array>
-
 #include "machine/Machine.h"
 #include "machine/VideoBios.h"
 #include "machine/adapters/Adapters.h"
+#include "machine/adapters/ExtensionRegisters.h"
 
 namespace machine {
 
 namespace {
 
-constexpr uint8_t SEQ_KEY = 0x06, OPEN_KEY = 0xEA, FIRST_EXTENSION = 0x80;
+constexpr uint8_t SEQ_KEY = 0x06, OPEN_KEY = 0xEA;
 constexpr uint8_t EXT_BANK_HIGH = 0xF6, EXT_BANK_BIT0 = 0xF9, MISC_BANK_BIT1 = 0x20;
 constexpr uint8_t MODE_640X480X256 = 0x67, VIDEO_RAM = 0x80;
 
 class Video7 : public Adapter {
  public:
-  using Adapter::Adapter;
-
-  void install(Machine& machine) override {
-    Adapter::install(machine);
-    romText(machine, 0x1E, "VIDEO SEVEN VGA");
-  }
+  explicit Video7(unsigned vramKb) : Adapter(vramKb, "VIDEO SEVEN VGA") {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Sequencer) return false;
-    if (index == SEQ_KEY) {
-      value = open_ ? 1 : 0;
-      return true;
-    }
-    if (index >= FIRST_EXTENSION && open_) {
-      value = ext(index);
-      return true;
-    }
-    return false;
+    if (index != SEQ_KEY) return ext_.read(index, value);
+    value = ext_.open ? 1 : 0;
+    return true;
   }
 
   void registerWritten(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t value) override {
     if (file != VgaRegisterFile::Sequencer) return;
-    if (index == SEQ_KEY) {
-      open_ = value == OPEN_KEY;
-    } else if (index >= FIRST_EXTENSION && open_) {
-      ext(index) = value;
-      if (index == EXT_BANK_HIGH || index == EXT_BANK_BIT0) remap(vga);
-    }
+    if (index == SEQ_KEY) ext_.open = value == OPEN_KEY;
+    if (ext_.write(index, value) && (index == EXT_BANK_HIGH || index == EXT_BANK_BIT0)) remap(vga);
   }
 
   void miscWritten(Vga& vga, uint8_t) override { remap(vga); }
@@ -71,25 +55,22 @@ class Video7 : public Adapter {
   }
 
   void modeReset(Vga& vga) override {
-    ext(EXT_BANK_HIGH) &= 0xF0;
-    ext(EXT_BANK_BIT0) = 0;
+    ext_[EXT_BANK_HIGH] &= 0xF0;
+    ext_[EXT_BANK_BIT0] = 0;
     vga.setMisc(vga.misc() & ~MISC_BANK_BIT1);
     remap(vga);
   }
 
  private:
-  uint8_t& ext(uint8_t index) { return ext_[index - FIRST_EXTENSION]; }
-
   void remap(Vga& vga) {
-    uint8_t high = ext(EXT_BANK_HIGH);
-    uint32_t low = (ext(EXT_BANK_BIT0) & 1u) | ((vga.misc() & MISC_BANK_BIT1) ? 2u : 0u);
+    uint8_t high = ext_[EXT_BANK_HIGH];
+    uint32_t low = (ext_[EXT_BANK_BIT0] & 1u) | ((vga.misc() & MISC_BANK_BIT1) ? 2u : 0u);
     uint32_t writeBank = (high & 0x0Cu) | low;
     uint32_t readBank = ((high & 0x03u) << 2) | low;
     vga.setWindowOffsets(readBank * 0x10000, writeBank * 0x10000);
   }
 
-  bool open_ = false;
-  std::array<uint8_t, 0x80> ext_{};
+  KeyedRegisters<0x80, 0xFF> ext_;
 };
 
 }  // namespace

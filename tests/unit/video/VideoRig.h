@@ -10,20 +10,13 @@
 #include "machine/adapters/Adapters.h"
 #include "play/core/Player.h"
 #include "tests/support/FakeHost.h"
+#include "tests/unit/machine/adapters/AdapterRig.h"
 
 namespace testing_support {
 
-inline machine::MachineConfig VideoConfig(const std::string& adapter, unsigned vramKb, unsigned granularityKb) {
-  machine::MachineConfig config;
-  config.adapter = adapter;
-  config.vramKb = vramKb;
-  config.vesaGranularityKb = granularityKb;
-  return config;
-}
-
 struct VideoRig {
   explicit VideoRig(const std::string& adapter, unsigned vramKb = 1024, unsigned granularityKb = 64)
-      : machine(host, VideoConfig(adapter, vramKb, granularityKb)), player(machine, PROCESS) {
+      : machine(host, AdapterConfig(adapter, vramKb, granularityKb)), player(machine, PROCESS) {
     std::memset(&player.state, 0, sizeof player.state);
     player.state.CurrentBank = 0xFF;
   }
