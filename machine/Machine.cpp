@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/ProcessEnded.h"
+#include "machine/adapters/Adapters.h"
 
 namespace machine {
 
@@ -32,10 +33,14 @@ Machine::Machine(Host& h, MachineConfig cfg)
       files(host),
       ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
-      vga(memory, io, clock, config.vramKb) {
+      vga(memory, io, clock, config.vramKb),
+      videoBios(*this) {
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
+  // A name the host did not check gets the plain VGA, which no probe recognises.
+  auto chosen = CreateAdapter(config.adapter, config.vramKb, config.vesaGranularityKb);
+  installAdapter(chosen ? std::move(chosen) : CreateAdapter("none", config.vramKb, config.vesaGranularityKb));
   if (config.date) {
     dos.setStartDate(*config.date);
   } else {
@@ -55,6 +60,36 @@ void Machine::installVectors() {
 }
 
 void Machine::registerNative(FarPtr at, std::function<FarPtr()> routine) { natives_[at.linear()] = std::move(routine); }
+
+void Machine::registerFarCall(FarPtr at, std::function<void(Registers&)> routine) {
+  farCalls_[at.linear()] = std::move(routine);
+}
+
+bool Machine::farCall(FarPtr at, Registers& r) {
+  auto found = farCalls_.find(at.linear());
+  if (found == farCalls_.end()) return false;
+  found->second(r);
+  return true;
+}
+
+void Machine::installAdapter(std::unique_ptr<Adapter> adapter) {
+  static constexpr uint32_t VIDEO_ROM = 0xC0000, VIDEO_ROM_BYTES = 0x8000;
+  if (adapter_)
+    for (PortRange range : adapter_->extraPorts()) io.unmap(range.first, range.last);
+  vga.setChipset(nullptr);
+  videoBios.setAdapter(nullptr);
+  // Routines in the video ROM are the old board's firmware.
+  std::erase_if(farCalls_, [](const auto& entry) {
+    return entry.first >= VIDEO_ROM && entry.first < VIDEO_ROM + VIDEO_ROM_BYTES;
+  });
+  adapter_ = std::move(adapter);
+  std::memset(memory.span(VIDEO_ROM, VIDEO_ROM_BYTES).data(), 0xFF, VIDEO_ROM_BYTES);
+  adapter_->install(*this);
+  for (PortRange range : adapter_->extraPorts()) io.map(range.first, range.last, &vga);
+  vga.setChipset(adapter_.get());
+  videoBios.setAdapter(adapter_.get());
+  videoBios.setStandardMode(config.mono ? 7 : 3, true);
+}
 
 Process Machine::createProcess(const std::string& programPath, const std::string& commandTail) {
   // The environment: a few name=value strings, an empty one, a count of 1 and the program's path.

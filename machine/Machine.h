@@ -20,7 +20,10 @@
 #include "machine/Layout.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Registers.h"
 #include "machine/Vga.h"
+#include "machine/VideoBios.h"
+#include "machine/adapters/Adapter.h"
 
 namespace machine {
 
@@ -75,6 +78,18 @@ class Machine : private InputSink {
   // to continue at.
   void registerNative(FarPtr at, std::function<FarPtr()> routine);
 
+  // Firmware routines at far addresses (a VESA window function). They belong
+  // to the machine and outlive every process.
+  void registerFarCall(FarPtr at, std::function<void(Registers&)> routine);
+  // A far call to `at` with the registers; false when no routine lives there
+  // (the call then changes nothing).
+  bool farCall(FarPtr at, Registers& r);
+
+  // Replaces the display adapter: its ports, ROM and BIOS functions, then the
+  // power-on mode set to 80x25 text.
+  void installAdapter(std::unique_ptr<Adapter> adapter);
+  Adapter& adapter() { return *adapter_; }
+
   // Brings host input into the keyboard buffer and the mouse state.
   void pollInput();
   // Passes a program event (a frame shown, a wait begun) to the host's recorder.
@@ -94,6 +109,7 @@ class Machine : private InputSink {
   Ems ems;  // behind INT 67h when emsKb > 0
   Dos dos;
   Vga vga;
+  VideoBios videoBios;
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }
@@ -107,6 +123,8 @@ class Machine : private InputSink {
 
   Process process_;
   std::unordered_map<uint32_t, std::function<FarPtr()>> natives_;
+  std::unordered_map<uint32_t, std::function<void(Registers&)>> farCalls_;
+  std::unique_ptr<Adapter> adapter_;
   BreakKind breakKind_ = BreakKind::None;
   bool running_ = false;
   bool terminating_ = false;

@@ -15,6 +15,7 @@ constexpr uint16_t GFX_INDEX = 0x3CE, GFX_DATA = 0x3CF;
 constexpr uint16_t CRTC_INDEX_MONO = 0x3B4, CRTC_DATA_MONO = 0x3B5, STATUS_MONO = 0x3BA;
 constexpr uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5, STATUS = 0x3DA;
 constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
+constexpr uint32_t TEXT_WINDOW = 0x8000;
 }  // namespace
 
 Vga::Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb)
@@ -38,6 +39,33 @@ void Vga::setWindowOffsets(uint32_t readOffset, uint32_t writeOffset) {
   readOffset_ = readOffset;
   writeOffset_ = writeOffset;
   remapWindows();
+  moveTextWindow(writeOffset);
+}
+
+void Vga::moveTextWindow(uint32_t to) {
+  // The text buffer lives in machine memory; display memory keeps what the
+  // window showed before, so a bank switch and back restores it exactly.
+  // In graphics modes only the place is noted: the next text mode set clears it.
+  if (to == textWindowOffset_) return;
+  if (!graphics_) {
+    uint8_t* text = memory_.data() + (textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR);
+    if (textWindowOffset_ < vramSize_) std::memcpy(vram_ + textWindowOffset_, text, TEXT_WINDOW);
+    if (to < vramSize_)
+      std::memcpy(text, vram_ + to, TEXT_WINDOW);
+    else
+      std::memset(text, 0xFF, TEXT_WINDOW);
+  }
+  textWindowOffset_ = to;
+}
+
+uint16_t Vga::standardCount(VgaRegisterFile file) {
+  switch (file) {
+    case VgaRegisterFile::Sequencer: return 5;
+    case VgaRegisterFile::Graphics: return 9;
+    case VgaRegisterFile::Crtc: return 0x19;
+    case VgaRegisterFile::Attribute: return 0x15;
+  }
+  return 0;
 }
 
 void Vga::remapWindows() {
@@ -68,8 +96,8 @@ uint8_t Vga::in(uint16_t port) {
   auto indexed = [&](VgaRegisterFile file) {
     uint8_t i = indexes_[size_t(file)];
     uint8_t v = files_[size_t(file)][i];
-    if (chipset_) chipset_->readRegister(*this, file, i, v);
-    return v;
+    bool answered = chipset_ && chipset_->readRegister(*this, file, i, v);
+    return answered || i < standardCount(file) ? v : uint8_t(0xFF);
   };
   switch (port) {
     case ATTRIBUTE_PORT: return indexes_[size_t(VgaRegisterFile::Attribute)];

@@ -27,8 +27,9 @@ class Chipset {
   // changes). Return true when handled.
   virtual bool in(Vga&, uint16_t /*port*/, uint8_t& /*value*/) { return false; }
   virtual bool out(Vga&, uint16_t /*port*/, uint8_t /*value*/) { return false; }
-  // An indexed register of a standard file: the chip may give its own value
-  // on read, and sees every write after it is stored.
+  // An indexed register of a standard file. `value` comes in as the stored
+  // byte; the chip returns true to answer with it (changed or not). An index
+  // past the standard VGA's registers that the chip does not answer reads FFh.
   virtual bool readRegister(Vga&, VgaRegisterFile, uint8_t /*index*/, uint8_t& /*value*/) { return false; }
   virtual void registerWritten(Vga&, VgaRegisterFile, uint8_t /*index*/, uint8_t /*value*/) {}
   virtual void miscWritten(Vga&, uint8_t /*value*/) {}
@@ -50,6 +51,8 @@ class Vga : public PortDevice, public Screen {
   std::span<uint8_t> vram() { return {vram_, vramSize_}; }
 
   // Which display-memory offsets the window at A000 shows, for reads and writes.
+  // In text mode the text buffer at B800 is the same display memory seen
+  // through the write bank: moving it brings that bank's bytes into view.
   void setWindowOffsets(uint32_t readOffset, uint32_t writeOffset);
   uint32_t readOffset() const { return readOffset_; }
   uint32_t writeOffset() const { return writeOffset_; }
@@ -67,6 +70,8 @@ class Vga : public PortDevice, public Screen {
   uint8_t textMode() const { return textMode_; }
 
   // Raw register files; chips keep their extension registers here too.
+  // How many registers each file of a standard VGA has.
+  static uint16_t standardCount(VgaRegisterFile file);
   uint8_t& reg(VgaRegisterFile file, uint8_t index) { return files_[size_t(file)][index]; }
   uint8_t index(VgaRegisterFile file) const { return indexes_[size_t(file)]; }
   uint8_t misc() const { return misc_; }
@@ -92,6 +97,7 @@ class Vga : public PortDevice, public Screen {
 
  private:
   void remapWindows();
+  void moveTextWindow(uint32_t to);
 
   Memory& memory_;
   Clock& clock_;
@@ -105,6 +111,7 @@ class Vga : public PortDevice, public Screen {
   // Where the window shows memory past the end: FFh to read, a sink for writes.
   std::unique_ptr<uint8_t[]> openBus_, sink_;
   uint32_t readOffset_ = 0, writeOffset_ = 0;
+  uint32_t textWindowOffset_ = 0;  // the display memory behind B800 in text mode
   uint8_t* writeWindow_;
   const uint8_t* readWindow_;
 

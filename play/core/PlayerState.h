@@ -6,6 +6,7 @@
 #include "play/decode/DecodeState.h"
 #include "play/decode/PaletteState.h"
 #include "play/store/StoreState.h"
+#include "play/video/VideoState.h"
 
 namespace play {
 
@@ -33,6 +34,7 @@ struct PlayerState {
   uint16_t CpuClass;
   uint16_t CpuRow;
   uint16_t CurrentBank;
+  VideoState video;
 
   // Argument list: the block that holds it (segment; offset is 0) and the count.
   uint16_t ArgCount;

@@ -13,9 +13,14 @@ namespace play {
 
 // Maps `bank` into the window and records it in CurrentBank. A request for the
 // bank already mapped returns at once, touching no port and leaving the
-// interrupt flag alone; otherwise interrupts are off while the adapter's
-// registers change and on again afterwards.
-void SelectBank(Player& p, uint8_t bank);
+// interrupt flag alone; otherwise SwitchBank records it and runs the bank
+// routine, with interrupts off while the adapter's registers change and on
+// again afterwards.
+void SwitchBank(Player& p, uint8_t bank);
+inline void SelectBank(Player& p, uint8_t bank) {
+  // Inline: the decoders ask at every row, and nearly always for the bank already mapped.
+  if (p.state.CurrentBank != bank) SwitchBank(p, bank);
+}
 
 // Makes the read window show CurrentBank too, before display memory is read
 // back (VESA boards have separate read and write windows); does nothing on

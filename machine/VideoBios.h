@@ -1,0 +1,49 @@
+#pragma once
+// The video BIOS, INT 10h: the standard mode set and query, with the
+// installed adapter's own functions (its extended modes, its identification
+// calls, the VESA extension) answered by the adapter first.
+#include <cstdint>
+
+#include "machine/Registers.h"
+
+namespace machine {
+
+class Adapter;
+class Machine;
+class Memory;
+class Vga;
+
+class VideoBios {
+ public:
+  explicit VideoBios(Machine& machine);
+
+  void setAdapter(Adapter* adapter) { adapter_ = adapter; }
+
+  // INT 10h with the registers as the caller loaded them; unknown functions
+  // leave every register as it was, as a BIOS does.
+  void call(Registers& r);
+
+  // Mode sets, for the standard functions and the adapters' own. `clear`
+  // false keeps the screen's contents (mode number bit 7 on the standard call).
+  // False when the standard BIOS has no such mode.
+  bool setStandardMode(uint8_t mode, bool clear);
+  // The adapter's 640x480x256 mode under its own number (101h for VESA).
+  void setGraphicsMode(uint16_t mode, bool clear);
+  // The mode number last set, as function 0Fh (low byte) and 4F03h report it.
+  uint16_t mode() const { return mode_; }
+  // How many mode sets have run, for observers of the mode-set path.
+  uint64_t modeSets() const { return modeSets_; }
+
+  Memory& memory();
+  Vga& vga();
+
+ private:
+  void enterMode(uint16_t mode, bool graphics, bool clear);
+
+  Machine& m_;
+  Adapter* adapter_ = nullptr;
+  uint16_t mode_ = 3;
+  uint64_t modeSets_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,19 @@
+// A VGA with nothing added: its registers are the core's, its BIOS the
+// standard one, and every extension register reads FFh.
+#include "machine/Machine.h"
+#include "machine/adapters/Adapters.h"
+
+namespace machine {
+
+namespace {
+
+class PlainVga : public Adapter {
+ public:
+  using Adapter::Adapter;
+};
+
+}  // namespace
+
+std::unique_ptr<Adapter> MakePlainVga(unsigned vramKb) { return std::make_unique<PlainVga>(vramKb); }
+
+}  // namespace machine

@@ -1,0 +1,67 @@
+#pragma once
+// The display adapter's fields of the player's state record, set by the
+// identification and the mode set and read by every bank switch.
+#include <cstdint>
+
+#include "machine/Memory.h"
+
+namespace play {
+
+// The family the identification found. Zero, the start-up value, is none.
+enum class AdapterKind : uint8_t {
+  Unidentified,
+  Vesa,
+  Ati,
+  Everex,
+  Trident,
+  Video7,
+  Cirrus,
+  Paradise,
+  ChipsTech,
+  Tseng3000,
+  Tseng4000,
+  AheadA,
+  AheadB,
+  Oak,
+  Compaq,
+};
+
+// Which bank routine SelectBank runs. Zero, the start-up value, does nothing.
+enum class BankRoutine : uint8_t {
+  None,
+  VesaWindowA,
+  VesaWindowB,
+  Tseng3000,
+  Tseng4000,
+  Trident,
+  Video7,
+  Paradise,
+  ChipsTech,
+  Ati,
+  Everex,
+  AheadA,
+  AheadB,
+  Oak,
+  Compaq,
+};
+
+struct VideoState {
+  AdapterKind Kind;
+  uint8_t ModeRow;  // the ModeTable row SetPlaybackMode uses
+  BankRoutine Bank;
+  uint8_t VesaBankFactor;  // 64 KB bank number to VESA window-position units
+  uint16_t Has512K;        // non-zero: at least 512 KB of display memory
+  // VesaWindowFunction, offset then segment; 0:0 moves the window through INT 10h.
+  uint16_t VesaWindowFunction[2];
+  uint16_t Reserved;
+};
+
+inline machine::FarPtr VesaWindowFunction(const VideoState& v) {
+  return machine::FarPtr{v.VesaWindowFunction[0], v.VesaWindowFunction[1]};
+}
+inline void SetVesaWindowFunction(VideoState& v, machine::FarPtr at) {
+  v.VesaWindowFunction[0] = at.off;
+  v.VesaWindowFunction[1] = at.seg;
+}
+
+}  // namespace play
