@@ -90,7 +90,8 @@ TEST(PlaybackLoop, LoopsUntilEscapeWithoutDroppingTheRingFrame) {
   PlayerHarness h;
   h.host.keyAfterFrame(14, ESC);
   h.runProgram(" " + dir.dosPath("A.FLC") + " -l0");
-  EXPECT_EQ(shownFrames(h).records, join({range(1, 6), range(2, 6), range(2, 5)}));
+  // The key after the 14th frame is read by that frame's poll.
+  EXPECT_EQ(shownFrames(h).records, join({range(1, 6), range(2, 6), range(2, 4)}));
 }
 
 TEST(PlaybackLoop, EscapeOnTheFirstFrameEndsPlay) {
