@@ -8,8 +8,11 @@ namespace machine {
 namespace {
 // Two clock reads closer than this are a polling loop: real time sleeps a
 // little, well below one 256th of a tick, instead of spinning.
-constexpr int64_t POLL_GAP_NANOS = 300'000;
-constexpr int64_t POLL_SLEEP_NANOS = 100'000;
+constexpr int64_t POLL_GAP_NANOS = 400'000;
+constexpr int64_t POLL_SLEEP_NANOS = 180'000;
+// While a program waits on the clock, the host shows the screen and takes
+// input this often.
+constexpr int64_t HOST_POLL_NANOS = 2'000'000;
 }  // namespace
 
 Dos::Dos(Machine& machine) : m_(machine) {}
@@ -54,7 +57,7 @@ bool Dos::pollCharacter(uint8_t& ch) {
 
 uint8_t Dos::readCharacter() {
   uint8_t ch;
-  while (!pollCharacter(ch)) m_.clock.wait(POLL_SLEEP_NANOS * 50);
+  while (!pollCharacter(ch)) m_.clock.wait(HOST_POLL_NANOS);
   return ch;
 }
 
@@ -98,8 +101,11 @@ uint32_t Dos::readTicks(bool& midnight) {
       // A program waiting on the clock: give the host its CPU back, and let
       // it show the screen and take input meanwhile.
       m_.host.sleepNanos(POLL_SLEEP_NANOS);
-      m_.host.present(m_.vga);
-      m_.host.pollInput(m_, m_.clock.now());
+      if (now - lastHostPoll_ >= HOST_POLL_NANOS) {
+        lastHostPoll_ = now;
+        m_.host.present(m_.vga);
+        m_.host.pollInput(m_, m_.clock.now());
+      }
     }
     lastClockRead_ = m_.clock.now();
   }

@@ -55,6 +55,7 @@ class Dos {
   bool pendingScan_ = false;
   uint8_t scan_ = 0;
   int64_t lastClockRead_ = -1;
+  int64_t lastHostPoll_ = 0;
 };
 
 }  // namespace machine

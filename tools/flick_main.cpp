@@ -1,12 +1,15 @@
 // flick: the authoring and inspection tools.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/lib/AnimWriter.h"
+#include "tools/lib/BenchAnimations.h"
 #include "tools/lib/Demo.h"
 #include "tools/lib/FlcExport.h"
 
@@ -14,7 +17,8 @@ namespace {
 
 constexpr char USAGE[] =
     "Usage: flick demo DIR                 write the bundled demo animations into DIR\n"
-    "       flick export --flc IN OUT      convert an animation to a standard FLC file\n";
+    "       flick export --flc IN OUT      convert an animation to a standard FLC file\n"
+    "       flick sample KIND FRAMES OUT   write a 640x480 test animation (KIND: delta, dithered)\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "flick: %s\n", message.c_str());
@@ -61,6 +65,19 @@ int exportFlc(const std::string& in, const std::string& out) {
   return 0;
 }
 
+int sample(const std::string& kind, const std::string& count, const std::string& out) {
+  char* end = nullptr;
+  unsigned long frames = std::strtoul(count.c_str(), &end, 10);
+  if (count.empty() || *end != '\0' || frames == 0 || frames > 65535) return fail("FRAMES must be 1 to 65535");
+  auto pictures = tools::benchFrames(kind, unsigned(frames));
+  if (pictures.empty()) return fail("unknown sample kind '" + kind + "'");
+  tools::WriteResult written = tools::writeAnimation(pictures);
+  if (!written.ok()) return fail(written.error);
+  std::string error;
+  if (!writeFile(out, written.file, error)) return fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +88,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 2 && args[0] == "demo") return demo(args[1]);
   if (args.size() == 4 && args[0] == "export" && args[1] == "--flc") return exportFlc(args[2], args[3]);
+  if (args.size() == 4 && args[0] == "sample") return sample(args[1], args[2], args[3]);
   std::fputs(USAGE, stderr);
   return 2;
 }
