@@ -7,6 +7,7 @@
 #include "play/decode/FrameChunks.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
+#include "play/video/Adapter.h"
 #include "tools/lib/AnimBuilder.h"
 
 namespace decode_test {
@@ -86,6 +87,9 @@ DecodeFixture::DecodeFixture()
   machine.io.map(DAC_WRITE_INDEX, DAC_DATA, &spy_);
   machine.io.map(INPUT_STATUS, INPUT_STATUS, &spy_);
   EXPECT_TRUE(play::InitBlockStore(player));
+  // As PlayFile leaves the display: the decoders draw through the adapter's banks.
+  EXPECT_TRUE(play::IdentifyAdapter(player));
+  play::SetPlaybackMode(player);
 }
 
 DecodeFixture::~DecodeFixture() = default;
