@@ -7,6 +7,7 @@
 #include "play/decode/FrameChunks.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
+#include "play/video/Adapter.h"
 #include "tools/lib/AnimBuilder.h"
 
 namespace decode_test {
@@ -14,12 +15,6 @@ namespace decode_test {
 namespace {
 
 constexpr uint16_t DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9, INPUT_STATUS = 0x3DA;
-
-machine::MachineConfig configFor() {
-  machine::MachineConfig c;
-  c.time = machine::TimeMode::Virtual;
-  return c;
-}
 
 machine::Process processOn(machine::Machine& m) {
   machine::Process p;
@@ -70,11 +65,8 @@ void VgaPortSpy::out(uint16_t port, uint8_t value) {
   vga_.out(port, value);
 }
 
-DecodeFixture::DecodeFixture()
-    : machine(host, configFor()),
-      process(processOn(machine)),
-      player(machine, process),
-      state(player.state),
+DecodeFixture::DecodeFixture(machine::MachineConfig config)
+    : machine(host, config), process(processOn(machine)), player(machine, process), state(player.state),
       spy_(machine.vga, machine.cpu) {
   // As start-up leaves the state record.
   std::memset(&state, 0, sizeof state);
@@ -83,9 +75,12 @@ DecodeFixture::DecodeFixture()
   play::InitPaletteState(state.palette);
   state.CpuClass = 0x0386;
   state.CpuRow = 3;
+  EXPECT_TRUE(play::InitBlockStore(player));
+  // As playback finds the display.
+  EXPECT_TRUE(play::IdentifyAdapter(player)) << config.adapter;
+  play::SetPlaybackMode(player);
   machine.io.map(DAC_WRITE_INDEX, DAC_DATA, &spy_);
   machine.io.map(INPUT_STATUS, INPUT_STATUS, &spy_);
-  EXPECT_TRUE(play::InitBlockStore(player));
 }
 
 DecodeFixture::~DecodeFixture() = default;
