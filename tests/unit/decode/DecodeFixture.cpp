@@ -66,7 +66,10 @@ void VgaPortSpy::out(uint16_t port, uint8_t value) {
 }
 
 DecodeFixture::DecodeFixture(machine::MachineConfig config)
-    : machine(host, config), process(processOn(machine)), player(machine, process), state(player.state),
+    : machine(host, config),
+      process(processOn(machine)),
+      player(machine, process),
+      state(player.state),
       spy_(machine.vga, machine.cpu) {
   // As start-up leaves the state record.
   std::memset(&state, 0, sizeof state);
