@@ -1,11 +1,12 @@
 #include "play/core/PlaybackLoop.h"
 
-#include <cstring>
 #include <string>
 
+#include "play/core/Errors.h"
 #include "play/core/HeaderCopy.h"
 #include "play/core/PlayFile.h"
 #include "play/core/Timer.h"
+#include "play/decode/FrameChunks.h"
 #include "play/decode/Palette.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
@@ -38,11 +39,11 @@ KeyOutcome handleKey(Player& p) {
       case SCAN_PGDN: DimPalette(p); break;
       case SCAN_HOME: ResetPalette(p); break;
       case SCAN_END:
-        p.state.palette.GreyMode ^= 1;
+        p.state.palette.GreyMode = p.state.palette.GreyMode ? 0 : 1;
         ResetPalette(p);
         break;
       case SCAN_DEL:
-        p.state.palette.GreySubtract ^= 1;
+        p.state.palette.GreySubtract = p.state.palette.GreySubtract ? 0 : 1;
         ResetPalette(p);
         break;
       default: break;
@@ -79,11 +80,8 @@ enum class PassOutcome { Played, Escaped, OutOfData };
 PassOutcome playPass(Player& p, uint16_t frames, uint16_t& record) {
   PlayerState& s = p.state;
   while (frames != 0) {
-    SlideIfDue(p);
-    // A header that would run past the window means the file ended early.
-    if (s.WindowPos > ImageLayout::FILE_WINDOW_BYTES - sizeof s.FrameHeaderCopy) return PassOutcome::OutOfData;
-    std::memcpy(s.FrameHeaderCopy, p.fileWindow().data() + s.WindowPos, sizeof s.FrameHeaderCopy);
-    s.WindowPos = uint16_t(s.WindowPos + sizeof s.FrameHeaderCopy);
+    // A file that ends before its frames do ends play.
+    if (!ReadFrameHeader(p)) return PassOutcome::OutOfData;
     ++record;
     if (FrameWord(p, FRAME_MAGIC_OFFSET) == FRAME_MAGIC_WORD) {
       uint32_t start = ReadTime(p);

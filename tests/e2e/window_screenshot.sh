@@ -10,8 +10,8 @@ PLAY=$1
 FLICK=$2
 # The animation it plays; by default the full-screen demo that flick makes.
 ANIMATION=${FLICK_WINDOW_ANIMATION:-}
-# Off until play shows animations in a window; FLICK_WINDOW_TEST_ENABLED=1 runs it anyway.
-ENABLED=${FLICK_WINDOW_TEST_ENABLED:-0}
+# FLICK_WINDOW_TEST_ENABLED=0 turns it off.
+ENABLED=${FLICK_WINDOW_TEST_ENABLED:-1}
 
 skip() {
   echo "SKIP: $*"

@@ -20,7 +20,7 @@ constexpr uint8_t ESC = 0x1B;
 
 // An animation of `n` frames of 32x16, each a different shade.
 std::vector<uint8_t> animationOf(int n, uint16_t speed = 70) {
-  std::vector<tools::AnimFrame> frames(size_t(n));
+  std::vector<tools::AnimFrame> frames(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     frames[size_t(i)].picture = tools::Picture(32, 16, uint8_t(i + 1));
     frames[size_t(i)].palette[size_t(i + 1)] = tools::Rgb{uint8_t(40 * i), 10, 200};
@@ -90,7 +90,8 @@ TEST(PlaybackLoop, LoopsUntilEscapeWithoutDroppingTheRingFrame) {
   PlayerHarness h;
   h.host.keyAfterFrame(14, ESC);
   h.runProgram(" " + dir.dosPath("A.FLC") + " -l0");
-  EXPECT_EQ(shownFrames(h).records, join({range(1, 6), range(2, 6), range(2, 5)}));
+  // The key after the 14th frame is read by that frame's poll.
+  EXPECT_EQ(shownFrames(h).records, join({range(1, 6), range(2, 6), range(2, 4)}));
 }
 
 TEST(PlaybackLoop, EscapeOnTheFirstFrameEndsPlay) {
