@@ -181,7 +181,8 @@ TEST_P(WordDelta, WholePicturesOfEveryContentInAndAcrossBanks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ByProcessor, WordDelta, ::testing::Values(uint16_t(0x0386), uint16_t(0x0286)));
+INSTANTIATE_TEST_SUITE_P(ByProcessor, WordDelta, ::testing::Values(uint16_t(0x0386), uint16_t(0x0286)),
+                         [](const auto& info) { return info.param == 0x0386 ? "On80386" : "On80286"; });
 
 // The decoders do not care which chip switches the banks.
 class OnAdapter : public DecodeFixture, public ::testing::WithParamInterface<std::pair<const char*, unsigned>> {
