@@ -26,6 +26,7 @@
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
+#include "play/video/Adapter.h"
 #include "tests/support/FakeHost.h"
 #include "tools/lib/LzssCompressor.h"
 #include "tools/lib/PictureEncoders.h"
@@ -99,6 +100,8 @@ struct Bench {
     player.state.CpuClass = 0x0386;
     player.state.CpuRow = 3;
     play::InitBlockStore(player);
+    play::IdentifyAdapter(player);
+    play::SetPlaybackMode(player);
     char tmpl[] = "/tmp/decode-bench-XXXXXX";
     dir = mkdtemp(tmpl);
   }

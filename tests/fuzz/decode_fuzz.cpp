@@ -23,6 +23,7 @@
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
+#include "play/video/Adapter.h"
 #include "tests/support/FakeHost.h"
 
 namespace {
@@ -176,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(&p.state, 0, sizeof p.state);
   p.state.CurrentBank = 0xFF;
   play::InitPaletteState(p.state.palette);
-  if (!play::InitBlockStore(p)) std::abort();
+  if (!play::InitBlockStore(p) || !play::IdentifyAdapter(p)) std::abort();
+  play::SetPlaybackMode(p);
   std::span<uint8_t> vram = m.vga.vram();
   std::memset(vram.data(), UNTOUCHED, vram.size());
   Play(p, size);

@@ -16,12 +16,6 @@ namespace {
 
 constexpr uint16_t DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9, INPUT_STATUS = 0x3DA;
 
-machine::MachineConfig configFor() {
-  machine::MachineConfig c;
-  c.time = machine::TimeMode::Virtual;
-  return c;
-}
-
 machine::Process processOn(machine::Machine& m) {
   machine::Process p;
   p.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
@@ -71,8 +65,8 @@ void VgaPortSpy::out(uint16_t port, uint8_t value) {
   vga_.out(port, value);
 }
 
-DecodeFixture::DecodeFixture()
-    : machine(host, configFor()),
+DecodeFixture::DecodeFixture(machine::MachineConfig config)
+    : machine(host, config),
       process(processOn(machine)),
       player(machine, process),
       state(player.state),
@@ -84,12 +78,12 @@ DecodeFixture::DecodeFixture()
   play::InitPaletteState(state.palette);
   state.CpuClass = 0x0386;
   state.CpuRow = 3;
+  EXPECT_TRUE(play::InitBlockStore(player));
+  // As playback finds the display.
+  EXPECT_TRUE(play::IdentifyAdapter(player)) << config.adapter;
+  play::SetPlaybackMode(player);
   machine.io.map(DAC_WRITE_INDEX, DAC_DATA, &spy_);
   machine.io.map(INPUT_STATUS, INPUT_STATUS, &spy_);
-  EXPECT_TRUE(play::InitBlockStore(player));
-  // As PlayFile leaves the display: the decoders draw through the adapter's banks.
-  EXPECT_TRUE(play::IdentifyAdapter(player));
-  play::SetPlaybackMode(player);
 }
 
 DecodeFixture::~DecodeFixture() = default;

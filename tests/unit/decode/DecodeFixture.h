@@ -55,8 +55,15 @@ void put(Screen& screen, const tools::Picture& picture, uint32_t x0, uint32_t y0
 
 class DecodeFixture : public ::testing::Test {
  protected:
-  DecodeFixture();
+  // Virtual time; the adapter the configuration names, identified and in its playback mode.
+  explicit DecodeFixture(machine::MachineConfig config = VirtualTime());
   ~DecodeFixture() override;
+
+  static machine::MachineConfig VirtualTime() {
+    machine::MachineConfig c;
+    c.time = machine::TimeMode::Virtual;
+    return c;
+  }
 
   // The header copy of a width x height animation, centred as playback does.
   void placeAnimation(uint16_t width, uint16_t height);

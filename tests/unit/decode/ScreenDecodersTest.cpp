@@ -181,7 +181,46 @@ TEST_P(WordDelta, WholePicturesOfEveryContentInAndAcrossBanks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ByProcessor, WordDelta, ::testing::Values(uint16_t(0x0386), uint16_t(0x0286)));
+INSTANTIATE_TEST_SUITE_P(ByProcessor, WordDelta, ::testing::Values(uint16_t(0x0386), uint16_t(0x0286)),
+                         [](const auto& info) { return info.param == 0x0386 ? "On80386" : "On80286"; });
+
+// The decoders do not care which chip switches the banks.
+class OnAdapter : public DecodeFixture, public ::testing::WithParamInterface<std::pair<const char*, unsigned>> {
+ protected:
+  OnAdapter() : DecodeFixture(Board(GetParam().first, GetParam().second)) {}
+  static machine::MachineConfig Board(const char* adapter, unsigned granularityKb) {
+    machine::MachineConfig c = VirtualTime();
+    c.adapter = adapter;
+    c.vesaGranularityKb = granularityKb;
+    return c;
+  }
+  void SetUp() override { paintBackground(); }
+};
+
+TEST_P(OnAdapter, EveryDecoderSplitsItsRowsAtTheBankEnds) {
+  Picture band = tools::noisePicture(640, 320, 5);
+  playFrame(640, 320, {{COMPRESSED_COPY, tools::encodeCopy(band)}});
+  EXPECT_TRUE(screenShows(band));
+  Picture full = bandedPicture(640, 480);
+  for (uint32_t y = 100; y < 420; y += 3)
+    for (uint32_t x = 0; x < 640; x += 5) full.at(x, y) = uint8_t(x * y);
+  std::vector<Chunk> chunks{{COMPRESSED_BYTE_RUN, tools::encodeByteRun(bandedPicture(640, 480))}};
+  auto words = tools::encodeWordDelta(nullptr, full);
+  ASSERT_TRUE(words.has_value());
+  for (const Body& b : *words) chunks.push_back({COMPRESSED_WORD_DELTA, b});
+  paintBackground();
+  playFrame(640, 480, chunks);
+  EXPECT_TRUE(screenShows(full));
+  for (const Body& b : tools::encodeLineDelta(&full, bandedPicture(640, 480)))
+    chunks.push_back({COMPRESSED_LINE_DELTA, b});
+  playFrame(640, 480, chunks);
+  EXPECT_TRUE(screenShows(bandedPicture(640, 480)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, OnAdapter,
+                         ::testing::Values(std::pair{"vesa", 64u}, std::pair{"vesa", 4u}, std::pair{"tseng4000", 64u},
+                                           std::pair{"trident", 64u}, std::pair{"video7", 64u},
+                                           std::pair{"paradise", 64u}));
 
 TEST_F(ScreenDecoders, FillBlackAfterAChunkEndingInBank4StartsInItsOwnFirstRowsBank) {
   Picture picture = bandedPicture(640, 480);
