@@ -78,8 +78,7 @@ uint16_t dosErrorFromErrno(int err, bool directoryMissing) {
   }
 }
 
-DosFiles::DosFiles(Host& host) : host_(host) {
-  fds_.fill(CLOSED);
+DosFiles::DosFiles(Host& host) : host_(host), fds_(HANDLE_COUNT, CLOSED) {
   for (int h = 0; h < FIRST_FILE_HANDLE; ++h) fds_[h] = CONSOLE;
   drives_['C'] = "/";
   currentDir_['C'] = {};
@@ -88,7 +87,19 @@ DosFiles::DosFiles(Host& host) : host_(host) {
 DosFiles::~DosFiles() { closeAll(); }
 
 void DosFiles::closeAll() {
-  for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) close(uint16_t(h));
+  for (int h = FIRST_FILE_HANDLE; h < handleCount(); ++h) close(uint16_t(h));
+  fds_.resize(HANDLE_COUNT);  // the next process starts with DOS's table
+}
+
+uint16_t DosFiles::setHandleCount(int count) {
+  if (count > MAX_HANDLE_COUNT) return DOS_NO_HANDLES;
+  if (count <= handleCount()) {
+    if (count < FIRST_FILE_HANDLE ||
+        std::any_of(fds_.begin() + count, fds_.end(), [](int fd) { return fd != CLOSED; }))
+      return DOS_NO_HANDLES;
+  }
+  fds_.resize(size_t(count), CLOSED);
+  return DOS_OK;
 }
 
 int DosFiles::openFileCount() const {
@@ -197,7 +208,7 @@ DosResult<DosFiles::Resolved> DosFiles::resolve(std::string_view dosPath) const 
 }
 
 DosResult<uint16_t> DosFiles::claimHandle(int fd) {
-  for (int h = FIRST_FILE_HANDLE; h < HANDLE_COUNT; ++h) {
+  for (int h = FIRST_FILE_HANDLE; h < handleCount(); ++h) {
     if (fds_[h] == CLOSED) {
       fds_[h] = fd;
       return {uint16_t(h), DOS_OK};
@@ -207,7 +218,7 @@ DosResult<uint16_t> DosFiles::claimHandle(int fd) {
   return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
 }
 
-int DosFiles::hostFd(uint16_t handle) const { return handle < HANDLE_COUNT ? fds_[handle] : CLOSED; }
+int DosFiles::hostFd(uint16_t handle) const { return handle < fds_.size() ? fds_[handle] : CLOSED; }
 
 DosResult<uint16_t> DosFiles::open(std::string_view path, uint8_t mode) {
   int access = mode & 7;

@@ -17,7 +17,8 @@ namespace machine {
 
 class DosFiles {
  public:
-  static constexpr int HANDLE_COUNT = 20;  // the process's handle table
+  static constexpr int HANDLE_COUNT = 20;  // a process's handle table, as DOS starts it
+  static constexpr int MAX_HANDLE_COUNT = 255;
   static constexpr int FIRST_FILE_HANDLE = 5;
 
   explicit DosFiles(Host& host);
@@ -63,6 +64,11 @@ class DosFiles {
   // Makes a drive report this many free bytes instead of its file system's.
   void setFreeBytes(char drive, uint64_t bytes) { freeOverride_[upper(drive)] = bytes; }
 
+  // 67h, set handle count: a process may enlarge its table (up to 255). A
+  // table cannot shrink below the handles in use.
+  uint16_t setHandleCount(int count);
+  int handleCount() const { return int(fds_.size()); }
+
   int openFileCount() const;
   // Closes every file handle: the end of the process.
   void closeAll();
@@ -83,7 +89,7 @@ class DosFiles {
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;
   char current_ = 'C';
-  std::array<int, HANDLE_COUNT> fds_;
+  std::vector<int> fds_;
   uint32_t uniqueCounter_ = 0;
 };
 

@@ -135,3 +135,19 @@ TEST_F(Files, FreeSpaceFollowsTheOverrideAndTheDosLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Files, HandleTableGrowsOnRequestButNeverDropsOpenHandles) {
+  EXPECT_EQ(files.setHandleCount(256), DOS_NO_HANDLES);
+  EXPECT_EQ(files.setHandleCount(40), 0);
+  std::vector<uint16_t> handles;
+  for (auto h = files.open("GAMES\\INTRO.FLC", 0); h.ok(); h = files.open("GAMES\\INTRO.FLC", 0))
+    handles.push_back(h.value);
+  EXPECT_EQ(handles.size(), 35u);
+  EXPECT_EQ(files.setHandleCount(20), DOS_NO_HANDLES);  // handles 20-39 are in use
+  files.closeAll();
+  EXPECT_EQ(files.handleCount(), DosFiles::HANDLE_COUNT);
+}
+
+}  // namespace

@@ -201,10 +201,10 @@ TEST_F(StreamsTest, WhenTheSystemRunsOutOfHandlesNoSlotIsTaken) {
 }
 
 TEST_F(StreamsTest, SeventeenStreamsAtMost) {
-  constexpr int FILE_HANDLES = machine::DosFiles::HANDLE_COUNT - machine::DosFiles::FIRST_FILE_HANDLE;
-  if (FILE_HANDLES < 18) GTEST_SKIP() << "the machine gives a process " << FILE_HANDLES << " file handles";
   dir.write("a.dat", Pattern(10, 1));
   runPlayer([&](Player& p) {
+    // DOS starts a process with 15 file handles; this one has enlarged its table.
+    ASSERT_EQ(p.machine.files.setHandleCount(30), 0);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(Open(p, "a.dat", 'r'), FIRST_STREAM + i);
     int before = p.machine.files.openFileCount();
     uint16_t handle = 0;
