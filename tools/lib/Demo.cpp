@@ -10,9 +10,12 @@ namespace tools {
 namespace {
 
 // Entries 16-79 cycle through a rainbow; 1-15 are fixed shape colours; 128-255 a grey ramp.
+Rgb rainbow(double t);
+
 Palette basePalette() {
   Palette p{};
-  for (int i = 1; i < 16; ++i) p[i] = Rgb{uint8_t(i * 17), uint8_t(255 - i * 12), uint8_t(i * 8 + 60)};
+  p[1] = Rgb{255, 255, 255};
+  for (int i = 2; i < 16; ++i) p[i] = rainbow(double(i) / 14.0);
   for (int i = 128; i < 256; ++i) p[i] = Rgb{uint8_t((i - 128) * 2), uint8_t((i - 128) * 2), uint8_t((i - 128) * 2)};
   return p;
 }
