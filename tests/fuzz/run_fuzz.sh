@@ -16,5 +16,13 @@ corpus="$build/fuzz/decode-corpus"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$corpus"
 "$build/tests/fuzz/make_decode_seeds" "$seeds"
-"$build/tests/fuzz/decode_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$corpus" "$seeds"
+log="$build/fuzz/decode-fuzz.log"
+echo "fuzzing the decoders for $seconds s (log: $log)"
+if ! "$build/tests/fuzz/decode_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
+  tail -n 60 "$log"
+  echo "fuzz: FAILED"
+  exit 1
+fi
+grep -E '^stat::number_of_executed_units|^Done' "$log" || true
+echo "fuzz: no failure"
