@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
   for (size_t k = 2; k < timing.frameTimes.size(); ++k)
     offsets.push_back(std::fabs(double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0 - period));
   if (offsets.empty()) return 1;
+  if (std::getenv("FLICK_PACING_LIST"))
+    for (size_t k = 1; k < timing.frameTimes.size(); ++k)
+      std::printf("%zu %.0f\n", k, double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0);
   std::printf("frames %zu  period %.1f us  |start - deadline|: median %.1f us  p99 %.1f us  max %.1f us\n",
               timing.frameTimes.size(), period, percentile(offsets, 0.5), percentile(offsets, 0.99),
               percentile(offsets, 1.0));

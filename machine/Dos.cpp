@@ -1,5 +1,7 @@
 #include "machine/Dos.h"
 
+#include <algorithm>
+
 #include "machine/Machine.h"
 #include "machine/ProcessEnded.h"
 
@@ -13,6 +15,8 @@ constexpr int64_t POLL_SLEEP_NANOS = 180'000;
 // While a program waits on the clock, the host shows the screen and takes
 // input this often.
 constexpr int64_t HOST_POLL_NANOS = 2'000'000;
+// A long BIOS wait is slept in pieces this long, the host polled between them.
+constexpr int64_t WAIT_SLICE_NANOS = 40'000'000;
 }  // namespace
 
 Dos::Dos(Machine& machine) : m_(machine) {}
@@ -90,6 +94,21 @@ void Dos::terminate(uint8_t status) {
     at = native->second();
   }
   throw ProcessEnded{status};
+}
+
+void Dos::biosWait(uint32_t microseconds) {
+  m_.checkBreak();
+  int64_t left = int64_t(microseconds) * 1000;
+  while (left > 0) {
+    int64_t slice = std::min(left, WAIT_SLICE_NANOS);
+    m_.clock.wait(slice);
+    left -= slice;
+    if (m_.clock.mode() == TimeMode::Real) {
+      m_.host.present(m_.vga);
+      m_.host.pollInput(m_, m_.clock.now());
+    }
+    m_.checkBreak();
+  }
 }
 
 uint32_t Dos::readTicks(bool& midnight) {

@@ -45,6 +45,9 @@ class Dos {
 
   // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
   uint32_t readTicks(bool& midnight);
+  // INT 15h function 86h: waits the given microseconds. The host keeps
+  // showing the screen and taking input meanwhile.
+  void biosWait(uint32_t microseconds);
 
   void setStartDate(std::chrono::sys_days day) { startDay_ = day; }
 

@@ -1,5 +1,6 @@
 #include "play/core/PlaybackLoop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "play/core/Errors.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr uint8_t KEY_ESC = 0x1B;
 constexpr uint8_t SCAN_PGUP = 0x49, SCAN_PGDN = 0x51, SCAN_HOME = 0x47, SCAN_END = 0x4F, SCAN_DEL = 0x53;
 constexpr uint16_t FRAME_MAGIC_WORD = 0xF1FA;
+constexpr uint32_t WAIT_MARGIN_UNITS = 8;  // more than the system's wait overshoots
 
 enum class KeyOutcome { Continue, Escape };
 
@@ -59,8 +61,21 @@ void markFrame(Player& p, uint16_t record) {
 }
 
 void waitForDeadline(Player& p, uint32_t start) {
-  // TimeSince copes with midnight, so a wait across it ends on time.
-  while (TimeSince(start, ReadTime(p)) < p.state.FrameDelay) {
+  // Most of the wait is given to the system; the last TimeUnits are watched
+  // on the clock, so the frame still starts on its deadline. A reading can
+  // come out up to a tick too small (see ReadTime), so the time already
+  // given away bounds what the clock is believed to say, and a bad reading
+  // costs one more look at the clock, not a tick of oversleeping.
+  uint32_t given = 0;
+  for (;;) {
+    // TimeSince copes with midnight, so a wait across it ends on time.
+    uint32_t elapsed = TimeSince(start, ReadTime(p));
+    if (elapsed >= p.state.FrameDelay) return;
+    uint32_t left = p.state.FrameDelay - std::max(elapsed, given);
+    if (left > WAIT_MARGIN_UNITS) {
+      WaitTimeUnits(p, left - WAIT_MARGIN_UNITS);
+      given = std::max(elapsed, given) + left - WAIT_MARGIN_UNITS;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "play/core/Timer.h"
 
+#include <algorithm>
+
 namespace play {
 
 namespace {
@@ -25,6 +27,12 @@ uint32_t ReadTime(Player& p) {
   uint8_t high = p.machine.io.in8(TIMER_CHANNEL0);
   uint32_t fraction = (256u - high) & 0xFFu;
   return ((ticks & 0xFFFFFFu) << 8) + fraction;
+}
+
+void WaitTimeUnits(Player& p, uint32_t units) {
+  // One TimeUnit is 256 timer clocks of 1,193,181.67 Hz: 214.55 microseconds.
+  uint64_t microseconds = uint64_t(units) * 256 * 12'000'000 / 14'318'180;
+  p.machine.dos.biosWait(uint32_t(std::min<uint64_t>(microseconds, 0xFFFFFFFFu)));
 }
 
 uint32_t TimeSince(uint32_t start, uint32_t now) {

@@ -16,6 +16,9 @@ inline constexpr uint32_t MillisecondsToTimeUnits(uint32_t ms) { return ms * 75 
 void SetUpTimer(Player& p);
 // (tick count mod 2^24) x 256 + the 256ths of the current tick.
 uint32_t ReadTime(Player& p);
+// Gives the system `units` TimeUnits (the BIOS wait service), rounded down
+// to whole microseconds.
+void WaitTimeUnits(Player& p, uint32_t units);
 // TimeUnits from `start` to `now`, two ReadTime values. A `now` below
 // `start` by more than a few ticks means midnight passed between them: the
 // day is added back, so a wait across midnight ends on time. A reading a
