@@ -1,5 +1,8 @@
 #include "host/lib/SdlHost.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <cstring>
 #include <string>
 
@@ -42,6 +45,13 @@ bool SdlHost::openWindow() {
   if (!videoStarted_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed();
     videoStarted_ = true;
+  }
+  // With no display SDL falls back to drivers that show nothing; a window
+  // nobody can see is no window, unless the user asked for such a driver.
+  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_SetError("no display found (set DISPLAY, or use --video=headless)");
+    return failed();
   }
   SDL_Rect usable{0, 0, W, H};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);

@@ -36,4 +36,12 @@ else echo "FAIL -g: last index line [$(tail -n 1 dump/index.txt)]"; failures=$((
 "$play" --video=headless --dump=dump --input-text="frame 2 key esc" FIVE.FLC >/dev/null 2>&1
 if [ "$(tail -n 1 dump/index.txt)" = "000002 frame FIVE.FLC 2" ]; then echo "ok   without -g: back to text, no final dump"
 else echo "FAIL text mode: last index line [$(tail -n 1 dump/index.txt)]"; failures=$((failures + 1)); fi
+# A window where there is no display is the host's failure.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$play" FIVE.FLC >/dev/null 2>"$tmp/err"
+status=$?
+if [ "$status" = 2 ] && [ "$(tail -n 1 "$tmp/err")" = "play: cannot open a window: no display found (set DISPLAY, or use --video=headless)" ]; then
+  echo "ok   no display: a host failure"
+else
+  echo "FAIL no display: status $status, $(tail -n 1 "$tmp/err")"; failures=$((failures + 1))
+fi
 finish
