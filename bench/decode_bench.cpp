@@ -5,140 +5,26 @@
 // Large buffers are 4 KiB aligned (display memory is), so memcpy is not
 // slowed by buffers whose addresses differ by a multiple of 4 KiB plus a few bytes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "machine/Machine.h"
-#include "play/core/Player.h"
-#include "play/decode/AnimFormat.h"
+#include "bench/BenchSupport.h"
 #include "play/decode/Expander.h"
-#include "play/decode/PaletteState.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
-#include "play/store/BlockStore.h"
-#include "play/video/Adapter.h"
-#include "tests/support/FakeHost.h"
 #include "tools/lib/LzssCompressor.h"
 #include "tools/lib/PictureEncoders.h"
 #include "tools/lib/SamplePictures.h"
 
 namespace {
 
-struct Free {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Aligned = std::unique_ptr<uint8_t, Free>;
-
-Aligned AlignedCopy(const std::vector<uint8_t>& bytes, size_t size) {
-  Aligned p(static_cast<uint8_t*>(std::aligned_alloc(4096, (size + 4095) / 4096 * 4096)));
-  std::memset(p.get(), 0, size);
-  std::memcpy(p.get(), bytes.data(), std::min(size, bytes.size()));
-  return p;
-}
-
-// Seconds per call of `f` over about 10 ms.
-template <class F>
-double SecondsPer(F& f) {
-  using Clock = std::chrono::steady_clock;
-  size_t calls = 0;
-  auto start = Clock::now();
-  std::chrono::duration<double> spent{};
-  do {
-    for (int i = 0; i < 4; ++i) f();
-    calls += 4;
-    spent = Clock::now() - start;
-  } while (spent.count() < 0.01);
-  return spent.count() / double(calls);
-}
-
-// The best time per call of each function, measured in turns so that a busy
-// moment of the machine does not fall on one of them alone.
-template <class... F>
-std::array<double, sizeof...(F)> BestSecondsPer(F&... fs) {
-  std::array<double, sizeof...(F)> best;
-  best.fill(1e9);
-  for (int round = 0; round < 7; ++round) {
-    size_t i = 0;
-    ((best[i] = std::min(best[i], SecondsPer(fs)), ++i), ...);
-  }
-  return best;
-}
-
-// A player as start-up leaves it, with the display in its playback mode.
-struct Bench {
-  testing_support::FakeHost host;
-  machine::Machine machine{host, config()};
-  machine::Process process = processOn(machine);
-  play::Player player{machine, process};
-  std::string dir;
-
-  static machine::MachineConfig config() {
-    machine::MachineConfig c;
-    c.time = machine::TimeMode::Virtual;
-    return c;
-  }
-  static machine::Process processOn(machine::Machine& m) {
-    machine::Process p;
-    p.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
-    return p;
-  }
-
-  Bench() {
-    std::memset(&player.state, 0, sizeof player.state);
-    player.state.CurrentBank = 0xFF;
-    play::InitPaletteState(player.state.palette);
-    player.state.CpuClass = 0x0386;
-    player.state.CpuRow = 3;
-    play::InitBlockStore(player);
-    play::IdentifyAdapter(player);
-    play::SetPlaybackMode(player);
-    char tmpl[] = "/tmp/decode-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Bench() {
-    std::string file = dir + "/STREAM.BIN";
-    unlink(file.c_str());
-    rmdir(dir.c_str());
-  }
-
-  void placeAnimation(uint16_t width, uint16_t height) {
-    play::AnimHeader h;
-    h.type = play::TYPE_ANIMATION;
-    h.width = width;
-    h.height = height;
-    auto bytes = play::serialiseAnimHeader(h);
-    std::memcpy(player.state.HeaderCopy, bytes.data(), bytes.size());
-    player.state.CentreOffsetX = uint16_t((640 - width) / 2);
-    player.state.CentreOffsetY = uint16_t((480 - height) / 2);
-  }
-
-  // The bytes as the current file, under a new name each time.
-  void mapFile(const std::vector<uint8_t>& bytes) {
-    static int count = 0;
-    std::string name = "S" + std::to_string(++count) + ".BIN";
-    std::string host = dir + "/" + name;
-    FILE* f = std::fopen(host.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string dos = "C:";
-    for (char c : host) dos += c == '/' ? '\\' : c;
-    uint16_t handle = 0, blocks = 0;
-    play::MapFile(player, dos.c_str(), handle, blocks);
-    unlink(host.c_str());
-    player.state.CurrentFile = handle;
-    player.state.FileBlockCount = blocks;
-  }
-};
+using bench::Aligned;
+using bench::AlignedCopy;
+using bench::BestSecondsPer;
+using Bench = bench::BenchPlayer;
 
 Bench& TheBench() {
   static Bench b;

@@ -11,25 +11,10 @@
 
 using namespace play;
 using machine::Ems;
-using store_test::Pattern;
 
 namespace {
 
-class ExpandedMemoryTest : public store_test::StoreTest {
- protected:
-  static machine::FarPtr Area(Player& p, uint8_t seed) {
-    MemBlock block;
-    EXPECT_TRUE(MemAlloc(p, BLOCK_SIZE, block));
-    auto pattern = Pattern(BLOCK_SIZE, seed);
-    std::copy(pattern.begin(), pattern.end(), Bytes(p, block.at).begin());
-    return block.at;
-  }
-  static bool Holds(Player& p, machine::FarPtr area, uint8_t seed) {
-    auto expected = Pattern(BLOCK_SIZE, seed);
-    auto got = Bytes(p, area);
-    return std::equal(got.begin(), got.end(), expected.begin());
-  }
-};
+using ExpandedMemoryTest = store_test::StoreTest;
 
 TEST_F(ExpandedMemoryTest, AManagerThatCannotServeIsAskedNoMoreInTheRun) {
   struct Case {
@@ -53,7 +38,7 @@ TEST_F(ExpandedMemoryTest, AManagerThatCannotServeIsAskedNoMoreInTheRun) {
     machine::Machine m(fresh, config);
     if (c.faultyFunction) m.ems.injectFault(c.faultyFunction, machine::EMS_SOFTWARE_FAILURE);
     RunPlayerOn(m, [&](Player& p) {
-      machine::FarPtr area = Area(p, 1);
+      machine::FarPtr area = PatternArea(p, 1);
       uint16_t page = 0;
       EXPECT_FALSE(EmsStore(p, area, page)) << c.what;
       EXPECT_EQ(PendingText(p), c.text) << c.what;
@@ -69,7 +54,7 @@ TEST_F(ExpandedMemoryTest, AManagerThatCannotServeIsAskedNoMoreInTheRun) {
 
 TEST_F(ExpandedMemoryTest, PagesGrowOneAtATimeAndAreReused) {
   runPlayer([&](Player& p) {
-    machine::FarPtr one = Area(p, 1), two = Area(p, 2);
+    machine::FarPtr one = PatternArea(p, 1), two = PatternArea(p, 2);
     uint16_t page = 0;
     ASSERT_TRUE(EmsStore(p, one, page));
     EXPECT_EQ(page, 1);
@@ -82,21 +67,21 @@ TEST_F(ExpandedMemoryTest, PagesGrowOneAtATimeAndAreReused) {
     EXPECT_EQ(p.state.store.EmsPagesHeld, 2);
     EXPECT_EQ(p.machine.ems.pagesOf(handle), 2);
 
-    machine::FarPtr back = Area(p, 9);
+    machine::FarPtr back = PatternArea(p, 9);
     ASSERT_TRUE(EmsLoad(p, 1, back));
-    EXPECT_TRUE(Holds(p, back, 1));
+    EXPECT_TRUE(HoldsPattern(p, back, 1));
     ASSERT_TRUE(EmsStore(p, two, page));
     EXPECT_EQ(page, 1);
     EXPECT_EQ(p.state.store.EmsPagesHeld, 2);
     EXPECT_EQ(p.machine.ems.callCount(Ems::REALLOCATE), 1u);
     ASSERT_TRUE(EmsLoad(p, 2, back));
-    EXPECT_TRUE(Holds(p, back, 2));
+    EXPECT_TRUE(HoldsPattern(p, back, 2));
   });
 }
 
 TEST_F(ExpandedMemoryTest, TheRequestRecordLivesInThePlayersState) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t page;
     ASSERT_TRUE(EmsStore(p, area, page));
     ASSERT_TRUE(EmsStore(p, area, page));
@@ -116,7 +101,7 @@ TEST_F(ExpandedMemoryTest, TheRequestRecordLivesInThePlayersState) {
 
 TEST_F(ExpandedMemoryTest, LoadingAPageNotInUseIsABadIndex) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t page;
     ASSERT_TRUE(EmsStore(p, area, page));
     ASSERT_TRUE(EmsStore(p, area, page));
@@ -132,7 +117,7 @@ TEST_F(ExpandedMemoryTest, LoadingAPageNotInUseIsABadIndex) {
 TEST_F(ExpandedMemoryTest, The1025thPageFailsWithoutAText) {
   config.emsKb = 32'768;  // more pages than the map has bits
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t page = 0;
     for (unsigned i = 1; i <= 1024; ++i) {
       ASSERT_TRUE(EmsStore(p, area, page)) << i;
@@ -148,7 +133,7 @@ TEST_F(ExpandedMemoryTest, The1025thPageFailsWithoutAText) {
 
 TEST_F(ExpandedMemoryTest, AFailedMoveLeavesNothingTaken) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1), back = Area(p, 2);
+    machine::FarPtr area = PatternArea(p, 1), back = PatternArea(p, 2);
     uint16_t page = 0;
     ASSERT_TRUE(EmsStore(p, area, page));
     p.machine.ems.injectFault(Ems::MOVE_REGION, machine::EMS_SOFTWARE_FAILURE, 1);
@@ -162,19 +147,19 @@ TEST_F(ExpandedMemoryTest, AFailedMoveLeavesNothingTaken) {
     EXPECT_FALSE(EmsLoad(p, 1, back));
     EXPECT_EQ(PendingText(p), "Error in EMS");
     ASSERT_TRUE(EmsLoad(p, 1, back));
-    EXPECT_TRUE(Holds(p, back, 1));
+    EXPECT_TRUE(HoldsPattern(p, back, 1));
   });
 }
 
 TEST_F(ExpandedMemoryTest, ExchangeSwapsAnAreaWithAPageThatStaysTaken) {
   runPlayer([&](Player& p) {
-    machine::FarPtr one = Area(p, 1), two = Area(p, 2);
+    machine::FarPtr one = PatternArea(p, 1), two = PatternArea(p, 2);
     uint16_t page;
     ASSERT_TRUE(EmsStore(p, one, page));
     ASSERT_TRUE(EmsExchange(p, two, page));
-    EXPECT_TRUE(Holds(p, two, 1));
+    EXPECT_TRUE(HoldsPattern(p, two, 1));
     ASSERT_TRUE(EmsLoad(p, page, one));
-    EXPECT_TRUE(Holds(p, one, 2));
+    EXPECT_TRUE(HoldsPattern(p, one, 2));
     p.machine.ems.injectFault(Ems::EXCHANGE_REGION, machine::EMS_SOFTWARE_FAILURE, 1);
     EXPECT_FALSE(EmsExchange(p, two, page));
     EXPECT_EQ(PendingText(p), "Error in EMS");
@@ -183,7 +168,7 @@ TEST_F(ExpandedMemoryTest, ExchangeSwapsAnAreaWithAPageThatStaysTaken) {
 
 TEST_F(ExpandedMemoryTest, ReleaseGivesTheHandleBackOnce) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t page;
     ASSERT_TRUE(EmsStore(p, area, page));
     uint16_t handle = p.state.store.EmsHandle;
@@ -199,7 +184,7 @@ TEST_F(ExpandedMemoryTest, ReleaseGivesTheHandleBackOnce) {
 
 TEST_F(ExpandedMemoryTest, ARefusedReleaseLeavesTheTextPending) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t page;
     ASSERT_TRUE(EmsStore(p, area, page));
     p.machine.ems.injectFault(Ems::DEALLOCATE, machine::EMS_INVALID_HANDLE);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "play/core/Errors.h"
+#include "play/core/Memory.h"
 #include "play/core/Startup.h"
 #include "play/store/BlockStore.h"
 
@@ -70,6 +71,20 @@ void StoreTest::LeaveRoomForBlocks(play::Player& p, unsigned blocks) {
 
 std::span<uint8_t> StoreTest::Bytes(play::Player& p, machine::FarPtr at, size_t size) {
   return p.machine.memory.span(at.linear(), size);
+}
+
+machine::FarPtr StoreTest::PatternArea(play::Player& p, uint8_t seed) {
+  play::MemBlock block;
+  EXPECT_TRUE(play::MemAlloc(p, play::BLOCK_SIZE, block));
+  auto pattern = Pattern(play::BLOCK_SIZE, seed);
+  std::copy(pattern.begin(), pattern.end(), Bytes(p, block.at).begin());
+  return block.at;
+}
+
+bool StoreTest::HoldsPattern(play::Player& p, machine::FarPtr area, uint8_t seed) {
+  auto expected = Pattern(play::BLOCK_SIZE, seed);
+  auto got = Bytes(p, area);
+  return std::equal(got.begin(), got.end(), expected.begin());
 }
 
 std::string StoreTest::PendingText(play::Player& p) {

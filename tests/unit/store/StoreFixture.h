@@ -45,6 +45,10 @@ class StoreTest : public ::testing::Test {
   // with some room left for small allocations.
   static void LeaveRoomForBlocks(play::Player& p, unsigned blocks);
   static std::span<uint8_t> Bytes(play::Player& p, machine::FarPtr at, size_t size = 16'384);
+  // A new 16 KB block of conventional memory filled with Pattern(seed), and
+  // whether a 16 KB area holds that pattern.
+  static machine::FarPtr PatternArea(play::Player& p, uint8_t seed);
+  static bool HoldsPattern(play::Player& p, machine::FarPtr area, uint8_t seed);
   static std::string PendingText(play::Player& p);
 
   testing_support::FakeHost host;

@@ -39,25 +39,11 @@ class FileSizeLimit {
   sighandler_t oldHandler_;
 };
 
-class SwapFileTest : public store_test::StoreTest {
- protected:
-  static machine::FarPtr Area(Player& p, uint8_t seed) {
-    MemBlock block;
-    EXPECT_TRUE(MemAlloc(p, BLOCK_SIZE, block));
-    auto pattern = Pattern(BLOCK_SIZE, seed);
-    std::copy(pattern.begin(), pattern.end(), Bytes(p, block.at).begin());
-    return block.at;
-  }
-  static bool Holds(Player& p, machine::FarPtr area, uint8_t seed) {
-    auto expected = Pattern(BLOCK_SIZE, seed);
-    auto got = Bytes(p, area);
-    return std::equal(got.begin(), got.end(), expected.begin());
-  }
-};
+using SwapFileTest = store_test::StoreTest;
 
 TEST_F(SwapFileTest, TheFirstStoreCreatesTheFileHereAndFreedSlotsAreReused) {
   runPlayer([&](Player& p) {
-    machine::FarPtr one = Area(p, 1), two = Area(p, 2), back = Area(p, 0);
+    machine::FarPtr one = PatternArea(p, 1), two = PatternArea(p, 2), back = PatternArea(p, 0);
     EXPECT_TRUE(dir.names().empty());
     uint16_t slot = 0;
     ASSERT_TRUE(SwapStore(p, one, slot));
@@ -69,12 +55,12 @@ TEST_F(SwapFileTest, TheFirstStoreCreatesTheFileHereAndFreedSlotsAreReused) {
     ASSERT_TRUE(SwapStore(p, two, slot));
     EXPECT_EQ(slot, 2);
     ASSERT_TRUE(SwapLoad(p, 1, back));
-    EXPECT_TRUE(Holds(p, back, 1));
+    EXPECT_TRUE(HoldsPattern(p, back, 1));
     ASSERT_TRUE(SwapStore(p, two, slot));
     EXPECT_EQ(slot, 1);  // at file offset 0 again
     EXPECT_EQ(dir.read(name).size(), 2u * BLOCK_SIZE);
     ASSERT_TRUE(SwapLoad(p, 1, back));
-    EXPECT_TRUE(Holds(p, back, 2));
+    EXPECT_TRUE(HoldsPattern(p, back, 2));
     ASSERT_TRUE(SwapLoad(p, 2, machine::FarPtr{}));  // released without a read
     EXPECT_EQ(p.state.store.SwapSlotMap[0], 0);
     EXPECT_EQ(host.err, "");
@@ -83,7 +69,7 @@ TEST_F(SwapFileTest, TheFirstStoreCreatesTheFileHereAndFreedSlotsAreReused) {
 
 TEST_F(SwapFileTest, AFullDiskFailsTheStoreAndFreesItsSlot) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t slot = 0;
     ASSERT_TRUE(SwapStore(p, area, slot));
     {
@@ -103,7 +89,7 @@ TEST_F(SwapFileTest, AFailedCreationIsPrintedAndTriedAgainNextTime) {
   runPlayer([&](Player& p) {
     p.machine.files.setCurrentHostDirectory(dir.file("work"));
     std::filesystem::remove(dir.file("work"));
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t slot = 0;
     EXPECT_FALSE(SwapStore(p, area, slot));
     EXPECT_EQ(host.err, "Path not found\r\n");
@@ -116,7 +102,7 @@ TEST_F(SwapFileTest, AFailedCreationIsPrintedAndTriedAgainNextTime) {
 
 TEST_F(SwapFileTest, ReadingASlotNotInUseIsPrintedAtOnce) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t slot = 0;
     for (uint16_t bad : {0, 1, 1025}) {  // before the file exists, too
       host.err.clear();
@@ -136,7 +122,7 @@ TEST_F(SwapFileTest, ReadingASlotNotInUseIsPrintedAtOnce) {
 
 TEST_F(SwapFileTest, CloseKeepsTheNameAndDeleteRemovesTheFileOnce) {
   runPlayer([&](Player& p) {
-    machine::FarPtr area = Area(p, 1);
+    machine::FarPtr area = PatternArea(p, 1);
     uint16_t slot;
     ASSERT_TRUE(SwapStore(p, area, slot));
     std::string name = p.state.store.SwapName;

@@ -32,6 +32,18 @@ std::vector<uint8_t> animationOf(int n, uint16_t speed = 70) {
   return written.file;
 }
 
+// The header of a 32x16 animation of `frames` frames, built by hand.
+play::AnimHeader headerOf32x16(uint16_t frames, uint16_t speed) {
+  play::AnimHeader header;
+  header.type = play::TYPE_ANIMATION;
+  header.frames = frames;
+  header.width = 32;
+  header.height = 16;
+  header.speed = speed;
+  header.frame1_offset = 128;
+  return header;
+}
+
 // The frame records the run played, in order, and their machine times.
 struct Shown {
   std::vector<int> records;
@@ -109,14 +121,7 @@ TEST(PlaybackLoop, EscapeOnTheFirstFrameEndsPlay) {
 TEST(PlaybackLoop, NoFramesEndsEvenWhenLoopingForever) {
   TempDir dir;
   tools::AnimBuilder b;
-  play::AnimHeader header;
-  header.type = play::TYPE_ANIMATION;
-  header.frames = 0;
-  header.width = 32;
-  header.height = 16;
-  header.speed = 70;
-  header.frame1_offset = 128;
-  b.header(header);
+  b.header(headerOf32x16(0, 70));
   b.emptyFrame();
   dir.write("Z.FLC", b.finish());
   PlayerHarness h;
@@ -173,14 +178,7 @@ TEST(PlaybackLoop, SpeedKeysChangeTheWait) {
 TEST(PlaybackLoop, WrongMagicCostsNoTimeAndEmptyFramesTakeTheirs) {
   TempDir dir;
   tools::AnimBuilder b;
-  play::AnimHeader header;
-  header.type = play::TYPE_ANIMATION;
-  header.frames = 4;
-  header.width = 32;
-  header.height = 16;
-  header.speed = 100;
-  header.frame1_offset = 128;
-  b.header(header);
+  b.header(headerOf32x16(4, 100));
   b.emptyFrame();
   b.beginFrame(0x1234);  // 16 bytes whatever chunk_count says
   b.endFrame(7);
