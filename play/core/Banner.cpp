@@ -16,7 +16,9 @@ void PrintBanner(Player& p) {
 }
 
 void PrintUsage(Player& p) {
-  WriteDirect(p, 1, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(USAGE_TEXT), sizeof(USAGE_TEXT) - 1));
+  uint16_t written;  // the console takes it all; nothing to report if not
+  StreamWrite(p, 1, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(USAGE_TEXT), sizeof(USAGE_TEXT) - 1),
+              written);
 }
 
 }  // namespace play

@@ -9,6 +9,7 @@
 #include "play/core/PlaybackLoop.h"
 #include "play/core/Texts.h"
 #include "play/core/Timer.h"
+#include "play/decode/AnimFormat.h"
 #include "play/decode/Window.h"
 #include "play/script/Script.h"
 #include "play/video/Adapter.h"
@@ -16,8 +17,6 @@
 namespace play {
 
 namespace {
-constexpr uint16_t TYPE_ANIMATION_WORD = 0x5443;
-constexpr uint16_t TYPE_SCRIPT_WORD = 0x5442;
 // What PlayFile gives after one of its own errors: anything but FFFFh.
 constexpr uint16_t PLAY_FAILED = 1;
 }  // namespace
@@ -41,10 +40,9 @@ uint16_t PlayFile(Player& p) {
   s.WindowPos = sizeof s.HeaderCopy;
 
   uint16_t type = HeaderWord(p, HEADER_TYPE);
-  if (type == TYPE_SCRIPT_WORD) return PlayScript(p);
-  if (type != TYPE_ANIMATION_WORD) {
-    ReportError(p, TEXT_UNKNOWN_TYPE);
-    PrintError(p, nullptr);
+  if (type == TYPE_SCRIPT) return PlayScript(p);
+  if (type != TYPE_ANIMATION) {
+    ReportNow(p, TEXT_UNKNOWN_TYPE);
     return PLAY_FAILED;
   }
 
@@ -56,13 +54,11 @@ uint16_t PlayFile(Player& p) {
   if (!s.DisplayReady) {
     s.DisplayReady = 1;  // one try a run, whatever comes of it
     if (!IdentifyAdapter(p)) {
-      ReportError(p, TEXT_NO_ADAPTER);
-      PrintError(p, nullptr);
+      ReportNow(p, TEXT_NO_ADAPTER);
       return PLAY_FAILED;
     }
     if (!s.video.Has512K) {
-      ReportError(p, TEXT_NEED_512K);
-      PrintError(p, nullptr);
+      ReportNow(p, TEXT_NEED_512K);
       return PLAY_FAILED;
     }
     SetPlaybackMode(p);

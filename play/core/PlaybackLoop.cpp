@@ -7,6 +7,7 @@
 #include "play/core/HeaderCopy.h"
 #include "play/core/PlayFile.h"
 #include "play/core/Timer.h"
+#include "play/decode/AnimFormat.h"
 #include "play/decode/FrameChunks.h"
 #include "play/decode/Palette.h"
 #include "play/decode/Window.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint8_t KEY_ESC = 0x1B;
 constexpr uint8_t SCAN_PGUP = 0x49, SCAN_PGDN = 0x51, SCAN_HOME = 0x47, SCAN_END = 0x4F, SCAN_DEL = 0x53;
-constexpr uint16_t FRAME_MAGIC_WORD = 0xF1FA;
 constexpr uint32_t WAIT_MARGIN_UNITS = 8;  // more than the system's wait overshoots
 
 enum class KeyOutcome { Continue, Escape };
@@ -98,7 +98,7 @@ PassOutcome playPass(Player& p, uint16_t frames, uint16_t& record) {
     // A file that ends before its frames do ends play.
     if (!ReadFrameHeader(p)) return PassOutcome::OutOfData;
     ++record;
-    if (FrameWord(p, FRAME_MAGIC_OFFSET) == FRAME_MAGIC_WORD) {
+    if (FrameWord(p, FRAME_MAGIC_OFFSET) == FRAME_MAGIC) {
       uint32_t start = ReadTime(p);
       if (FrameWord(p, FRAME_CHUNKS_OFFSET) != 0) DecodeFrameChunks(p);
       markFrame(p, record);

@@ -154,9 +154,4 @@ bool StreamClose(Player& p, uint16_t handle) {
   return DosCall(p, p.machine.files.close(system));
 }
 
-bool WriteDirect(Player& p, uint16_t handle, std::span<const uint8_t> bytes) {
-  uint16_t written;
-  return StreamWrite(p, handle, bytes, written);
-}
-
 }  // namespace play

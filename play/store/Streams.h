@@ -40,7 +40,4 @@ bool StreamFlush(Player& p, uint16_t handle);
 // Flushes, then releases the record and closes the handle; a failed flush leaves the stream open.
 bool StreamClose(Player& p, uint16_t handle);
 
-// The direct path of StreamWrite for the console (banner, usage, errors).
-bool WriteDirect(Player& p, uint16_t handle, std::span<const uint8_t> bytes);
-
 }  // namespace play
