@@ -17,7 +17,7 @@
 #include "machine/Machine.h"
 #include "play/core/Player.h"
 #include "play/decode/AnimFormat.h"
-#include "play/decode/PaletteState.h"
+#include "play/core/PaletteState.h"
 #include "play/store/BlockStore.h"
 #include "play/video/Adapter.h"
 #include "tests/support/FakeHost.h"

@@ -12,7 +12,7 @@
 #include "host/lib/PosixHost.h"
 #include "machine/Machine.h"
 #include "play/core/Player.h"
-#include "play/core/Startup.h"
+#include "play/top/Startup.h"
 #include "tools/lib/AnimWriter.h"
 #include "tools/lib/SamplePictures.h"
 

@@ -13,7 +13,7 @@
 #include "host/lib/Signals.h"
 #include "machine/Machine.h"
 #include "play/core/Player.h"
-#include "play/core/Startup.h"
+#include "play/top/Startup.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "play/core/Texts.h"
-#include "play/store/Streams.h"
+#include "play/core/Streams.h"
 
 namespace play {
 

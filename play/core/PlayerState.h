@@ -3,10 +3,10 @@
 // player's data segment in machine memory, as fixed-width fields.
 #include <cstdint>
 
-#include "play/decode/DecodeState.h"
-#include "play/decode/PaletteState.h"
-#include "play/store/StoreState.h"
-#include "play/video/VideoState.h"
+#include "play/core/DecodeState.h"
+#include "play/core/PaletteState.h"
+#include "play/core/StoreState.h"
+#include "play/core/VideoState.h"
 
 namespace play {
 

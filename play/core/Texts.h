@@ -1,5 +1,5 @@
 #pragma once
-// The player's own fixed texts: start-up, command line and play set-up.
+// The player's own fixed texts: start-up, command line, play set-up and streams.
 
 namespace play {
 
@@ -13,6 +13,11 @@ inline constexpr char TEXT_UNKNOWN_OPTION[] = "Unknown command line option";
 inline constexpr char TEXT_UNKNOWN_TYPE[] = "Unknown .FLI type";
 inline constexpr char TEXT_NO_ADAPTER[] = "Could not identify SVGA card";
 inline constexpr char TEXT_NEED_512K[] = "Need 512k VGA RAM to play SVGA .fli";
+
+// Buffered streams.
+inline constexpr char TEXT_BAD_MODE[] = "Bad mode in fopen";
+inline constexpr char TEXT_OUT_OF_STREAMS[] = "Out of stream handles";
+inline constexpr char TEXT_BAD_STREAM_HANDLE[] = "Bad stream handle";
 
 // Printed with the system's "$"-ended text output.
 inline constexpr char BANNER[] =

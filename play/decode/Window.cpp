@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "play/core/CpuRoutines.h"
+#include "play/decode/CpuRoutines.h"
 #include "play/store/BlockStore.h"
 
 namespace play {

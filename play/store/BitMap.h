@@ -3,7 +3,7 @@
 // byte i / 8 under the mask 0x80 >> (i % 8).
 #include <cstdint>
 
-#include "play/store/StoreState.h"
+#include "play/core/StoreState.h"
 
 namespace play {
 

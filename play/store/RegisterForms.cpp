@@ -4,7 +4,7 @@
 
 #include "play/store/BlockStore.h"
 #include "play/store/FarBytes.h"
-#include "play/store/Streams.h"
+#include "play/core/Streams.h"
 
 namespace play::regs {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The fixed texts of the block store, expanded memory, swap file, registry and streams.
+// The fixed texts of the block store, expanded memory, swap file and registry.
 
 namespace play {
 
@@ -13,8 +13,5 @@ inline constexpr char TEXT_BAD_EMS_INDEX[] = "Bad EMS index";
 inline constexpr char TEXT_SWAP_SPACE_FULL[] = "Swap space full";
 inline constexpr char TEXT_SWAP_READ[] = "Swap read";
 inline constexpr char TEXT_FILE_TOO_BIG[] = "File too big";
-inline constexpr char TEXT_BAD_MODE[] = "Bad mode in fopen";
-inline constexpr char TEXT_OUT_OF_STREAMS[] = "Out of stream handles";
-inline constexpr char TEXT_BAD_STREAM_HANDLE[] = "Bad stream handle";
 
 }  // namespace play

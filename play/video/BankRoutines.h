@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "play/core/Player.h"
-#include "play/video/VideoState.h"
+#include "play/core/VideoState.h"
 
 namespace play {
 

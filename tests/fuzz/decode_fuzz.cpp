@@ -18,7 +18,7 @@
 #include "play/core/Cpu.h"
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Palette.h"
-#include "play/decode/PaletteState.h"
+#include "play/core/PaletteState.h"
 #include "play/decode/Placement.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"

@@ -1,7 +1,7 @@
 #include "tests/support/PlayerHarness.h"
 
 #include "play/core/ArgList.h"
-#include "play/core/Startup.h"
+#include "play/top/Startup.h"
 
 namespace testing_support {
 

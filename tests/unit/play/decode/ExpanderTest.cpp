@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "play/decode/AnimFormat.h"
+#include "play/decode/Expander.h"
+#include "play/decode/Window.h"
+#include "tests/unit/play/decode/DecodeFixture.h"
+#include "tools/lib/LzssCompressor.h"
+#include "tools/lib/LzssStream.h"
+#include "tools/lib/SamplePictures.h"
+
+using namespace play;
+using namespace decode_test;
+
+namespace {
+
+class Expander : public DecodeFixture {
+ protected:
+  // The stream at window offset `at` of a file that ends with it.
+  Expansion expand(const std::vector<uint8_t>& stream, uint16_t at = 100) {
+    std::span<uint8_t> window = player.fileWindow();
+    std::memset(window.data(), 0x55, at);
+    std::memcpy(window.data() + at, stream.data(), stream.size());
+    state.FileBlockCount = 1;
+    state.WindowBlock = 1;
+    state.decode.WindowEnd = uint16_t(at + stream.size());
+    std::memset(player.expandBuffer().data(), 0xEE, EXPAND_LIMIT);
+    return ExpandChunk(player, at);
+  }
+  std::vector<uint8_t> body(const Expansion& e) {
+    auto b = player.expandBuffer().first(e.size);
+    return {b.begin(), b.end()};
+  }
+};
+
+std::vector<uint8_t> streamOf(const std::function<void(tools::LzssStreamWriter&)>& items) {
+  std::vector<uint8_t> out;
+  tools::LzssStreamWriter w(out);
+  items(w);
+  return out;
+}
+
+TEST_F(Expander, EndItemFirstGivesAnEmptyBodyAndMovesByThree) {
+  Expansion e = expand({0, 0, 0});
+  EXPECT_TRUE(e.complete);
+  EXPECT_EQ(e.size, 0u);
+  EXPECT_EQ(e.next, 103);
+}
+
+TEST_F(Expander, ZeroLowByteWithDistanceBitsIsAReferenceNotTheEnd) {
+  auto stream = streamOf([](auto& w) {
+    for (int i = 0; i < 256; ++i) w.literal(uint8_t(i));
+    w.pair(0x00, 0x10);  // distance 256, length 3
+    w.end();
+  });
+  Expansion e = expand(stream);
+  ASSERT_TRUE(e.complete);
+  std::vector<uint8_t> want(259);
+  for (int i = 0; i < 256; ++i) want[i] = uint8_t(i);
+  want[256] = 0, want[257] = 1, want[258] = 2;
+  EXPECT_EQ(body(e), want);
+  EXPECT_EQ(e.next, 100 + stream.size());
+}
+
+TEST_F(Expander, OverlappingReferencesRepeatTheBytesJustWritten) {
+  struct Case {
+    std::vector<uint8_t> literals;
+    size_t distance, length;
+  } cases[] = {
+      {{0x2A}, 1, 18}, {{1, 2, 3}, 3, 18}, {{1, 2, 3, 4, 5, 6, 7}, 7, 18}, {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 9, 17}};
+  for (const Case& c : cases) {
+    auto stream = streamOf([&](auto& w) {
+      for (uint8_t b : c.literals) w.literal(b);
+      w.reference(c.distance, c.length);
+      w.end();
+    });
+    std::vector<uint8_t> want = c.literals;
+    for (size_t i = 0; i < c.length; ++i) want.push_back(want[want.size() - c.distance]);
+    Expansion e = expand(stream);
+    EXPECT_TRUE(e.complete);
+    EXPECT_EQ(body(e), want) << "distance " << c.distance;
+  }
+}
+
+TEST_F(Expander, CompressedPicturesComeBackUnchanged) {
+  std::vector<std::vector<uint8_t>> inputs;
+  inputs.push_back(tools::noisePicture(100, 200, 1).pixels);
+  inputs.push_back(tools::cartoonFrames(640, 320, 1, 5)[0].picture.pixels);
+  inputs.push_back(tools::ditheredFrames(320, 200, 1, 5)[0].picture.pixels);
+  inputs.push_back(std::vector<uint8_t>(EXPAND_LIMIT, 0x33));
+  for (const auto& input : inputs) {
+    std::vector<uint8_t> stream = tools::lzssCompress(input);
+    ASSERT_LT(stream.size(), 30'000u);
+    Expansion e = expand(stream);
+    EXPECT_TRUE(e.complete);
+    EXPECT_EQ(e.next, 100 + stream.size());
+    EXPECT_EQ(body(e), input);
+  }
+}
+
+TEST_F(Expander, StreamsOutsideTheFormatStayInsideTheExpandBuffer) {
+  // The 64 bytes after the buffer (the next memory block) must not change.
+  std::span<const uint8_t> after = machine.memory.span(machine::linearOf(player.expandSeg, 0) + EXPAND_LIMIT, 64);
+  std::vector<uint8_t> before(after.begin(), after.end());
+
+  auto tooLong = streamOf([](auto& w) {
+    w.literal(7);
+    for (int i = 0; i < 11'400; ++i) w.reference(1, 18);  // 205,201 bytes
+    w.literal(8);
+    w.end();
+  });
+  Expansion e = expand(tooLong);
+  EXPECT_TRUE(e.complete);  // read to its end item, output stopped at the limit
+  EXPECT_EQ(e.size, EXPAND_LIMIT);
+  EXPECT_EQ(e.next, 100 + tooLong.size());
+  EXPECT_EQ(player.expandBuffer()[EXPAND_LIMIT - 1], 7);
+
+  auto beforeStart = streamOf([](auto& w) {
+    w.literal(5);
+    w.pair(0x03, 0x01);  // distance 3, length 4: two bytes before the body
+    w.pair(0x00, 0x02);  // distance 0, length 5
+    w.end();
+  });
+  e = expand(beforeStart);
+  EXPECT_TRUE(e.complete);
+  EXPECT_EQ(body(e), (std::vector<uint8_t>{5, 0, 0, 5, 0, 0, 0, 0, 0, 0}));
+
+  auto cutShort = streamOf([](auto& w) {
+    for (int i = 0; i < 40; ++i) w.literal(uint8_t(i));
+  });
+  for (size_t keep : {cutShort.size(), cutShort.size() - 1, size_t(1), size_t(0)}) {
+    std::vector<uint8_t> part(cutShort.begin(), cutShort.begin() + keep);
+    e = expand(part);
+    EXPECT_FALSE(e.complete);
+    EXPECT_EQ(e.next, 100 + keep);
+    EXPECT_LE(e.size, 40u);
+  }
+  std::vector<uint8_t> halfPair = {0x00, 0x05};  // a reference missing its second byte
+  e = expand(halfPair);
+  EXPECT_FALSE(e.complete);
+  EXPECT_EQ(e.next, 102);
+
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+}
+
+}  // namespace
