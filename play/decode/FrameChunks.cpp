@@ -1,5 +1,6 @@
 #include "play/decode/FrameChunks.h"
 
+#include "machine/Machine.h"
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
 #include "play/decode/Palette.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/decode/HeaderCopy.h"
 #include "play/top/PlayFile.h"
