@@ -19,6 +19,11 @@ namespace {
 
 constexpr int HOST_FAILURE = 2;
 
+// The break signals are caught from the first moment the process runs its
+// own code, before any static initialisation of ours: a signal that comes
+// while the host starts is held and ends the program at its first service.
+__attribute__((constructor(101))) void catchBreakSignalsFirst() { host::installBreakSignals(); }
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
   return HOST_FAILURE;
@@ -52,9 +57,12 @@ int main(int argc, char** argv) {
   }
 
   host::PlayHost made = host::makePlayHost(options);
-  if (!made.error.empty()) return fail(made.error);
+  if (!made.error.empty()) {
+    // A wait for the input script that a signal cut short: nothing ran yet to clean up.
+    machine::BreakKind signal = host::takeSignalBreak();
+    return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
+  }
   host::RecordingHost& hostIo = *made.host;
-  host::installBreakSignals();
   machine::Machine pc(hostIo, options.machine);
   pc.files.setCurrentHostDirectory(currentDirectory());
   auto tail = host::buildCommandTail(options.dosArgs, pc.files);
