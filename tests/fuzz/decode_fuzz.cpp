@@ -34,14 +34,31 @@ struct Region {
   uint32_t from, to;  // linear, half open
 };
 
-// The file the inputs are written to, in a directory of this process's own.
-const std::string& InputPath() {
-  static const std::string path = [] {
+// The file the inputs are written to, in a directory of this process's own
+// that goes when the process ends normally (libFuzzer's runs end by exit).
+class InputFile {
+ public:
+  InputFile() {
     char dir[] = "/tmp/decode_fuzz.XXXXXX";
     if (!mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/INPUT.FLC";
-  }();
-  return path;
+    dir_ = dir;
+    path_ = dir_ + "/INPUT.FLC";
+  }
+  ~InputFile() {
+    ::unlink(path_.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+const std::string& InputPath() {
+  static const InputFile file;
+  return file.path();
 }
 
 void WriteInput(const uint8_t* data, size_t size) {
