@@ -19,10 +19,14 @@ namespace {
 
 constexpr int HOST_FAILURE = 2;
 
-// The break signals are caught from the first moment the process runs its
-// own code, before any static initialisation of ours: a signal that comes
-// while the host starts is held and ends the program at its first service.
-__attribute__((constructor(101))) void catchBreakSignalsFirst() { host::installBreakSignals(); }
+// The break signals are caught from the first moment the process runs code
+// of its own: the pre-initialisation array runs before the start-up code of
+// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
+// that comes while the host starts is held and ends the program at its
+// first service.
+void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
+__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
+    catchBreakSignalsFirst;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
