@@ -1,14 +1,18 @@
-#include "host/lib/SdlHost.h"
+#include "host/lib/SdlWindow.h"
 
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <string_view>
-
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/lib/Palette.h"
 #include "host/lib/ScaledPicture.h"
+#include "host/lib/Screenshot.h"
 #include "host/lib/SdlKeys.h"
+#include "host/lib/X11Errors.h"
 
 namespace host {
 
@@ -17,49 +21,111 @@ namespace {
 constexpr int W = machine::Screen::WIDTH, H = machine::Screen::HEIGHT;
 // How often events are taken from the system between the machine's input polls.
 constexpr int64_t PUMP_INTERVAL_NANOS = 4'000'000;
+// How long a pause or a hold waits for an event before it looks at signals again.
+constexpr int WAIT_SLICE_MS = 50;
+
+int64_t realNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+const char* environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+bool isModifier(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+      return true;
+    default: return false;
+  }
+}
+
+// SDL's own log lines ("XDG_RUNTIME_DIR ..." and the like) are not for the
+// terminal: what matters comes back through SDL_GetError.
+void dropSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 }  // namespace
 
-SdlHost::SdlHost(std::vector<ScriptedEvent> script, WindowSettings settings)
-    : RecordingHost(std::move(script), std::nullopt), settings_(settings), fullscreen_(settings.fullscreen) {}
+SdlWindow::SdlWindow(WindowSettings settings) : settings_(settings), fullscreen_(settings.fullscreen) {}
 
-SdlHost::~SdlHost() {
+SdlWindow::~SdlWindow() {
   closeWindow();
   // Counted by SDL: another user of the video subsystem keeps it.
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_ && !x11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlHost::openWindow() {
-  if (window_) return true;
-  if (openFailed_ || closed_) return false;
+void SdlWindow::fail(std::string message) {
+  if (failure_.empty()) failure_ = std::move(message);
+}
+
+bool SdlWindow::startVideo() {
+  if (videoStarted_) return true;
   // SIGINT and SIGTERM stay the host's Ctrl-Break; SDL would turn them into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's surface is shown as it is, not through a GPU texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_LogSetOutputFunction(dropSdlLog, nullptr);
+  const char* chosen = environment("SDL_VIDEODRIVER");
+  const char* x11 = environment("DISPLAY");
+  const char* wayland = environment("WAYLAND_DISPLAY");
+  if (!chosen) {
+    if (!x11 && !wayland) {
+      fail("cannot open a window: no display found (set DISPLAY, or use --video=headless)");
+      return false;
+    }
+    // Without WAYLAND_DISPLAY only X can be meant; asking Wayland anyway
+    // makes its library print about XDG_RUNTIME_DIR on the terminal.
+    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  auto unreachable = [&] {
+    if (chosen) {
+      fail(std::string("cannot open a window: ") + SDL_GetError());
+    } else {
+      fail(std::string("cannot connect to display ") + (x11 ? x11 : wayland));
+    }
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return unreachable();
+  videoStarted_ = true;
+  // SDL falls back to drivers that show nothing; a window nobody can see is
+  // no window, unless the user asked for such a driver.
+  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) return unreachable();
+  if (driver == "x11") watchX11Errors();
+  return true;
+}
+
+bool SdlWindow::openWindow() {
+  if (window_) return true;
+  if (openFailed_ || closed_ || lost_) return false;
   auto failed = [this] {
     fail(std::string("cannot open a window: ") + SDL_GetError());
     openFailed_ = true;
     closeWindow();
     return false;
   };
-  if (!videoStarted_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed();
-    videoStarted_ = true;
-  }
-  // With no display SDL falls back to drivers that show nothing; a window
-  // nobody can see is no window, unless the user asked for such a driver.
-  std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-    SDL_SetError("no display found (set DISPLAY, or use --video=headless)");
-    return failed();
+  if (!startVideo()) {
+    openFailed_ = true;
+    return false;
   }
   SDL_Rect usable{0, 0, W, H};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  windowScale_ = settings_.scale > 0 ? settings_.scale : fittingScale(usable.w, usable.h);
-  Uint32 flags = SDL_WINDOW_HIDDEN | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  int fits = fittingScale(usable.w, usable.h);
+  windowScale_ = settings_.scale > 0 ? settings_.scale : fits;
+  if (windowScale_ > fits) {
+    std::fprintf(stderr, "play: --scale=%d does not fit the %dx%d screen; the window is at scale %d\n", windowScale_,
+                 usable.w, usable.h, fits);
+    windowScale_ = fits;
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_.reset(SDL_CreateWindow("play", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * windowScale_,
                                  H * windowScale_, flags));
   if (!window_) return failed();
+  SDL_SetWindowMinimumSize(window_.get(), W / 4, H / 4);
   if (!SDL_GetWindowSurface(window_.get())) return failed();
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_.get());
@@ -68,61 +134,31 @@ bool SdlHost::openWindow() {
   // The programs draw their own pointer into display memory.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  updateTitle();
   redrawNeeded_ = true;
   return true;
 }
 
-void SdlHost::closeWindow() {
+void SdlWindow::closeWindow() {
   staging_.reset();
-  window_.reset();
+  if (!x11ConnectionLost()) window_.reset();
+  else (void)window_.release();  // nothing may be asked of a broken connection
   shown_ = false;
 }
 
-void SdlHost::sleepNanos(int64_t ns) {
-  service(false);
-  PosixHost::sleepNanos(ns);
+void SdlWindow::checkDisplay() {
+  if (lost_) return;
+  if (auto error = takeX11Error()) {
+    lost_ = true;
+    fail("lost the display: " + *error);
+  }
 }
 
-void SdlHost::present(const machine::Screen& screen) {
+void SdlWindow::service(const machine::Screen& screen, bool pumpNow) {
   screen_ = &screen;
-  service(false);
-}
-
-void SdlHost::pollInput(machine::InputSink& sink, int64_t nowNanos) {
-  service(true);
-  while (!pending_.empty()) {
-    sink.deliver(pending_.front());
-    pending_.pop_front();
-  }
-  RecordingHost::pollInput(sink, nowNanos);
-}
-
-machine::BreakKind SdlHost::pendingBreak() {
-  service(false);
-  if (closed_ && !closeBreakGiven_) {
-    closeBreakGiven_ = true;
-    return machine::BreakKind::WindowClosed;
-  }
-  if (ctrlBreak_) {
-    ctrlBreak_ = false;
-    return machine::BreakKind::Interrupt;
-  }
-  return RecordingHost::pendingBreak();
-}
-
-void SdlHost::idle(int64_t nowNanos) {
-  service(false);
-  RecordingHost::idle(nowNanos);
-}
-
-void SdlHost::mark(std::string_view event, std::string_view detail, const machine::Screen& screen) {
-  present(screen);
-  RecordingHost::mark(event, detail, screen);
-}
-
-void SdlHost::service(bool pumpNow) {
-  if (!screen_ || closed_) return;
-  bool graphics = screen_->graphics();
+  checkDisplay();
+  if (closed_ || lost_) return;
+  bool graphics = screen.graphics();
   if (graphics && !shown_) {
     if (!openWindow()) return;
     SDL_ShowWindow(window_.get());
@@ -133,24 +169,115 @@ void SdlHost::service(bool pumpNow) {
     shown_ = false;
   }
   if (!window_) return;
-  int64_t now = monotonicNanos();
+  int64_t now = realNanos();
   if (pumpNow || now >= nextPump_) {
     nextPump_ = now + PUMP_INTERVAL_NANOS;
     pumpEvents();
-    if (!window_) return;  // closed
+    checkDisplay();
+    if (!window_ || lost_) return;  // closed
   }
   if (shown_ && (redrawNeeded_ || now - lastCheck_ >= refreshNanos_)) {
     lastCheck_ = now;
     renderIfChanged();
   }
+  if (paused_) waitWhilePaused();
 }
 
-void SdlHost::pumpEvents() {
+void SdlWindow::deliverEvents(machine::InputSink& sink) {
+  while (!pending_.empty()) {
+    sink.deliver(pending_.front());
+    pending_.pop_front();
+  }
+}
+
+bool SdlWindow::takeClose() {
+  if (!closed_ || closeTaken_) return false;
+  closeTaken_ = true;
+  return true;
+}
+
+bool SdlWindow::takeCtrlBreak() {
+  bool was = ctrlBreak_;
+  ctrlBreak_ = false;
+  return was;
+}
+
+void SdlWindow::pumpEvents() {
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) handle(event);
 }
 
-void SdlHost::handle(const SDL_Event& event) {
+void SdlWindow::waitWhilePaused() {
+  int64_t since = realNanos();
+  while (paused_ && window_ && !lost_) {
+    if (interrupted()) {  // the break ends the pause: the clean-up must not wait for the user
+      togglePause();
+      break;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WAIT_SLICE_MS)) {
+      handle(event);
+      pumpEvents();
+    }
+    checkDisplay();
+    if (shown_ && redrawNeeded_ && !lost_) renderIfChanged();
+  }
+  pausedNanos_ += realNanos() - since;
+}
+
+void SdlWindow::holdUntilDismissed() {
+  while (shown_ && window_ && !lost_ && !interrupted()) {
+    if (redrawNeeded_) renderIfChanged();
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, WAIT_SLICE_MS)) {
+      checkDisplay();
+      continue;
+    }
+    switch (event.type) {
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        bool hostOnly = (key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_s);
+        if (hostOnly) {
+          hostKey(key, event.key.repeat);
+        } else if (!isModifier(key.sym)) {
+          return;
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_QUIT: return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        handle(event);
+        break;
+      default: break;
+    }
+    checkDisplay();
+  }
+}
+
+bool SdlWindow::hostKey(const SDL_Keysym& key, bool repeat) {
+  bool alt = key.mod & KMOD_ALT, ctrl = key.mod & KMOD_CTRL;
+  if (key.sym == SDLK_PAUSE && ctrl) {  // Ctrl-Break, as on the PC's keyboard
+    ctrlBreak_ = true;
+    return true;
+  }
+  if (key.sym == SDLK_PAUSE || (alt && key.sym == SDLK_p)) {
+    if (!repeat) togglePause();
+    return true;
+  }
+  if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
+    if (!repeat) toggleFullscreen();
+    return true;
+  }
+  if (alt && key.sym == SDLK_s) {
+    if (!repeat) saveScreenshot();
+    return true;
+  }
+  return false;
+}
+
+void SdlWindow::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -167,22 +294,19 @@ void SdlHost::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT)) {
-        if (!event.key.repeat) toggleFullscreen();
-        break;
-      }
-      if (key.sym == SDLK_PAUSE && (key.mod & KMOD_CTRL)) {  // Ctrl-Break, as on the PC's keyboard
-        ctrlBreak_ = true;
-        break;
-      }
-      if (auto k = consoleKeyFor(key)) pending_.push_back(*k);
+      if (hostKey(event.key.keysym, event.key.repeat)) break;
+      if (paused_) break;  // a frozen program takes no keys
+      if (auto k = consoleKeyFor(event.key.keysym)) pending_.push_back(*k);
       break;
     }
     case SDL_TEXTINPUT:
+      // Alt with a letter is the host's; the text SDL makes of it too.
+      if (paused_ || (SDL_GetModState() & KMOD_ALT)) break;
       for (const machine::InputEvent& k : consoleCharactersFor(event.text.text)) pending_.push_back(k);
       break;
-    case SDL_MOUSEMOTION: queueMouse(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION:
+      if (!paused_) queueMouse(event.motion.x, event.motion.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       uint8_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
@@ -190,14 +314,14 @@ void SdlHost::handle(const SDL_Event& event) {
         buttons_ |= bit;
       else
         buttons_ &= uint8_t(~bit);
-      queueMouse(event.button.x, event.button.y);
+      if (!paused_) queueMouse(event.button.x, event.button.y);
       break;
     }
     default: break;
   }
 }
 
-void SdlHost::queueMouse(int windowX, int windowY) {
+void SdlWindow::queueMouse(int windowX, int windowY) {
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   ScreenPoint p = screenPointAt(placement(ww, wh), windowX, windowY);
@@ -214,18 +338,46 @@ void SdlHost::queueMouse(int windowX, int windowY) {
     pending_.push_back(e);
 }
 
-PictureRect SdlHost::placement(int width, int height) const {
-  return placePicture(width, height, fullscreen_ ? settings_.scale : windowScale_);
+PictureRect SdlWindow::placement(int width, int height) const {
+  return settings_.smooth ? fitPicture(width, height) : placePicture(width, height, 0);
 }
 
-void SdlHost::toggleFullscreen() {
+void SdlWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!fullscreen_) SDL_SetWindowSize(window_.get(), W * windowScale_, H * windowScale_);
   redrawNeeded_ = true;
 }
 
-void SdlHost::renderIfChanged() {
+void SdlWindow::togglePause() {
+  paused_ = !paused_;
+  updateTitle();
+}
+
+void SdlWindow::saveScreenshot() {
+  if (!screen_) return;
+  ScreenshotResult saved = host::saveScreenshot(*screen_);
+  if (saved.error.empty())
+    std::fprintf(stderr, "play: saved %s\n", saved.name.c_str());
+  else
+    std::fprintf(stderr, "play: %s\n", saved.error.c_str());
+}
+
+void SdlWindow::setPlaying(std::string_view name) {
+  if (name == playing_) return;
+  playing_ = std::string(name);
+  updateTitle();
+}
+
+void SdlWindow::updateTitle() {
+  if (!window_ || lost_) return;
+  std::string title = "play";
+  if (!playing_.empty()) title += " - " + playing_;
+  if (paused_) title += " [paused]";
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
+void SdlWindow::renderIfChanged() {
+  if (!screen_ || lost_) return;
   const uint8_t* pixels = screen_->pixels();
   const uint8_t* dac = screen_->dac();
   size_t frameBytes = size_t(W) * H;
@@ -257,8 +409,11 @@ void SdlHost::renderIfChanged() {
                  picture.y + picture.height >= target->h;
   if (!covered) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  drawScaled(pixels, colours, picture,
-             {static_cast<uint32_t*>(target->pixels), target->w, target->h, size_t(target->pitch) / 4});
+  PixelTarget out{static_cast<uint32_t*>(target->pixels), target->w, target->h, size_t(target->pitch) / 4};
+  if (picture.scale > 0)
+    drawScaled(pixels, colours, picture, out);
+  else
+    drawSmooth(pixels, colours, picture, out);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_.get());

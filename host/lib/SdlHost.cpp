@@ -1,0 +1,66 @@
+#include "host/lib/SdlHost.h"
+
+#include <utility>
+
+#include "host/lib/Signals.h"
+
+namespace host {
+
+SdlHost::SdlHost(Recorder& recorder, WindowSettings settings) : display_(settings), recorder_(recorder) {
+  display_.setInterruptCheck([this] {
+    if (heldSignal_ == machine::BreakKind::None) heldSignal_ = takeSignalBreak();
+    return heldSignal_ != machine::BreakKind::None;
+  });
+}
+
+int64_t SdlHost::monotonicNanos() { return PosixHost::monotonicNanos() - display_.pausedNanos(); }
+
+void SdlHost::service(bool pumpNow) {
+  if (!screen_) return;
+  display_.service(*screen_, pumpNow);
+  if (!display_.failure().empty()) recorder_.fail(display_.failure());
+}
+
+void SdlHost::sleepNanos(int64_t ns) {
+  service(false);
+  PosixHost::sleepNanos(ns);
+}
+
+void SdlHost::present(const machine::Screen& screen) {
+  screen_ = &screen;
+  service(false);
+}
+
+void SdlHost::pollInput(machine::InputSink& sink, int64_t nowNanos) {
+  service(true);
+  display_.deliverEvents(sink);
+  recorder_.pollInput(sink, nowNanos);
+}
+
+machine::BreakKind SdlHost::pendingBreak() {
+  service(false);
+  if (display_.takeClose()) return machine::BreakKind::WindowClosed;
+  if (display_.takeCtrlBreak()) return machine::BreakKind::Interrupt;
+  if (heldSignal_ != machine::BreakKind::None) return std::exchange(heldSignal_, machine::BreakKind::None);
+  machine::BreakKind signal = PosixHost::pendingBreak();
+  return signal != machine::BreakKind::None ? signal : recorder_.pendingBreak();
+}
+
+void SdlHost::idle(int64_t nowNanos) {
+  service(false);
+  recorder_.idle(nowNanos);
+}
+
+void SdlHost::mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) {
+  if (event == machine::MarkEvent::Frame) display_.setPlaying(playingFileName(detail));
+  present(screen);
+  recorder_.mark(event, detail, screen);
+}
+
+std::string_view playingFileName(std::string_view frameDetail) {
+  std::string_view name = frameDetail.substr(0, frameDetail.rfind(' '));
+  size_t cut = name.find_last_of("\\:/");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace host
