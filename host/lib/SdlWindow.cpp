@@ -54,8 +54,9 @@ SdlWindow::SdlWindow(WindowSettings settings) : settings_(settings), fullscreen_
 
 SdlWindow::~SdlWindow() {
   closeWindow();
-  // Counted by SDL: another user of the video subsystem keeps it.
-  if (videoStarted_ && !x11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Counted by SDL: another user of the video subsystem keeps it. A lost
+  // display is left as it is: SDL would wait for it to answer for ever.
+  if (videoStarted_ && !lost_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::fail(std::string message) {
@@ -141,8 +142,11 @@ bool SdlWindow::openWindow() {
 
 void SdlWindow::closeWindow() {
   staging_.reset();
-  if (!x11ConnectionLost()) window_.reset();
-  else (void)window_.release();  // nothing may be asked of a broken connection
+  // Destroying a window waits for the display to confirm: not one that is gone.
+  if (lost_ || x11ConnectionLost())
+    (void)window_.release();
+  else
+    window_.reset();
   shown_ = false;
 }
 
