@@ -13,6 +13,7 @@
 #include "host/lib/Signals.h"
 #include "host/lib/X11Errors.h"
 #include "machine/Machine.h"
+#include "machine/adapters/Adapters.h"
 #include "play/core/Player.h"
 #include "play/top/Startup.h"
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   if (options.help) {
     std::fputs(host::helpText(host::Program::Play).c_str(), stdout);
+    return 0;
+  }
+  if (options.listAdapters) {
+    for (std::string_view name : machine::AdapterNames()) std::printf("%.*s\n", int(name.size()), name.data());
     return 0;
   }
   if (options.version) {

@@ -89,6 +89,7 @@ const std::map<std::string, OptionSpec, std::less<>>& optionTable() {
   static const std::map<std::string, OptionSpec, std::less<>> TABLE = {
       {"help", {true, true, false, [](Options& o, std::string_view) { return o.help = true; }}},
       {"version", {true, true, false, [](Options& o, std::string_view) { return o.version = true; }}},
+      {"list-adapters", {true, false, false, [](Options& o, std::string_view) { return o.listAdapters = true; }}},
       {"video", {true, false, true, [](Options& o, std::string_view v) {
          if (v == "window") o.video = VideoMode::Window;
          else if (v == "headless") o.video = VideoMode::Headless;
@@ -297,7 +298,7 @@ std::string helpText(Program program) {
            "  --ems-kb=N                   expanded memory, 0 for none (default 4096)\n"
            "  --ems-version=X.Y            expanded-memory manager version (default 4.0)\n"
            "  --date=YYYY-MM-DD            the DOS date (default the host's)\n"
-           "  --help, --version\n"
+           "  --help, --version, --list-adapters (the adapter names, one a line)\n"
            "\n"
            "Examples:\n"
            "  play ~/films/intro.flc -l0             loop in a window until ESC\n"

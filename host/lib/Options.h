@@ -39,6 +39,7 @@ struct Options {
   std::optional<double> durationSeconds;    // --duration=S, machine seconds
   bool errorStatus = false;                 // exit 1 when the program reported an error
   bool smooth = false;                      // non-integer window scaling
+  bool listAdapters = false;                // print the adapter names and exit
 
   // install
   std::vector<DriveMapping> drives;
