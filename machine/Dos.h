@@ -42,6 +42,9 @@ class Dos {
 
   // 4Ch and every other ending: continues at the process's terminate address.
   [[noreturn]] void terminate(uint8_t status);
+  // What terminate runs before the process unwinds: the handlers hooked at
+  // the terminate address, once.
+  void runTerminateHandlers();
 
   // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
   uint32_t readTicks(bool& midnight);

@@ -176,6 +176,12 @@ void Machine::checkBreak() {
   dos.terminate(0);
 }
 
+void Machine::terminateInPlace(BreakKind kind) {
+  if (!running_ || terminating_) return;
+  breakKind_ = kind;
+  dos.runTerminateHandlers();
+}
+
 void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
   // Every poll is a chance for the host to show the screen as it now is.
@@ -191,6 +197,6 @@ void Machine::deliver(const InputEvent& event) {
   }
 }
 
-void Machine::mark(std::string_view event, std::string_view detail) { host.mark(event, detail, vga); }
+void Machine::mark(MarkEvent event, std::string_view detail) { host.mark(event, detail, vga); }
 
 }  // namespace machine

@@ -54,6 +54,14 @@ class Machine : private InputSink {
   // service the program asks of DOS or the BIOS.
   void checkBreak();
 
+  // Runs the running program's terminate handlers (its clean-up) where it
+  // stands, without returning to the program: for a host that has to end
+  // the process from a place the program's frames cannot be unwound
+  // through (Xlib's handler of a broken connection, which may not return).
+  // The caller exits the process afterwards. Does nothing when no program
+  // runs or its termination has begun.
+  void terminateInPlace(BreakKind kind);
+
   // Code of the programs that lives at a far address (a terminate handler):
   // when control reaches the address, the routine runs and gives the address
   // to continue at.
@@ -74,7 +82,7 @@ class Machine : private InputSink {
   // Brings host input into the keyboard buffer and the mouse state.
   void pollInput();
   // Passes a program event (a frame shown, a wait begun) to the host's recorder.
-  void mark(std::string_view event, std::string_view detail);
+  void mark(MarkEvent event, std::string_view detail);
 
   Host& host;
   const MachineConfig config;

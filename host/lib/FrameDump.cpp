@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 
+#include "host/lib/DumpFolder.h"
 #include "host/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
 #include "host/lib/PosixFiles.h"
@@ -38,9 +39,8 @@ std::string FrameDump::pathOf(std::string_view name) const {
 
 std::string FrameDump::open(const std::string& dir) {
   dir_ = dir;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return "cannot create " + dir + ": " + ec.message();
+  std::string error = prepareDumpFolder(dir);
+  if (!error.empty()) return error;
   std::string index = pathOf("index.txt");
   int fd = openRegularFile(index, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return cannotWrite(index, errno);
@@ -50,7 +50,7 @@ std::string FrameDump::open(const std::string& dir) {
   return {};
 }
 
-std::string FrameDump::write(std::string_view event, std::string_view detail, const machine::Screen& screen) {
+std::string FrameDump::write(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) {
   if (indexFd_ < 0) return "the dump is not open";
   char number[16];
   std::snprintf(number, sizeof number, "%06u", count_ + 1);
@@ -62,7 +62,7 @@ std::string FrameDump::write(std::string_view event, std::string_view detail, co
   if (!error.empty()) return "cannot write " + path + ": " + error;
   if (int failed = writeWholeFile(path, png_)) return cannotWrite(path, failed);
 
-  std::string line = std::string(number) + " " + oneLine(event);
+  std::string line = std::string(number) + " " + std::string(machine::markEventName(event));
   if (!detail.empty()) line += " " + oneLine(detail);
   line += "\n";
   if (!writeAll(indexFd_, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()))) {
