@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <span>
 
-#include "host/lib/IndexedPng.h"
+#include "tools/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
 
 namespace host {
@@ -75,7 +75,7 @@ std::string FrameDump::write(std::string_view event, std::string_view detail, co
   std::string path = pathOf(name);
 
   std::array<uint8_t, 768> palette = expandDac(screen.dac());
-  std::string error = encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
+  std::string error = tools::encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
   if (!error.empty()) return "cannot write " + path + ": " + error;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return cannotWrite(path, errno);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace tools {
 
@@ -45,7 +46,7 @@ class BodyCursor {
 // Writes into one row, refusing any pixel outside it.
 class RowWriter {
  public:
-  RowWriter(std::span<uint8_t> row, BodyCursor& in) : row_(row), in_(in) {}
+  RowWriter(Picture& picture, unsigned y, BodyCursor& in) : row_(picture.row(y)), y_(y), in_(in) {}
 
   size_t column() const { return column_; }
   void skip(size_t n) {
@@ -65,20 +66,25 @@ class RowWriter {
  private:
   bool fits(size_t n) {
     if (column_ + n <= row_.size()) return true;
-    in_.fail("packet reaches past the end of the row");
+    in_.fail("line " + std::to_string(y_) + " reaches past the " + std::to_string(row_.size()) + "-pixel width");
     return false;
   }
 
   std::span<uint8_t> row_;
+  unsigned y_;
   BodyCursor& in_;
   size_t column_ = 0;
 };
 
+std::string belowRectangle(size_t line, const Picture& picture) {
+  return "line " + std::to_string(line) + " is below the " + std::to_string(picture.height) + "-line rectangle";
+}
+
 void decodeByteRun(BodyCursor& in, Picture& picture) {
   for (unsigned y = 0; y < picture.height && !in.failed(); ++y) {
-    RowWriter row(picture.row(y), in);
+    RowWriter row(picture, y, in);
     const unsigned packets = in.byte();
-    if (packets == 0) in.fail("byte-run row without packets");
+    if (packets == 0) in.fail("line " + std::to_string(y) + ": byte-run row without packets");
     for (unsigned k = 0; k < packets && !in.failed(); ++k) {
       const int n = in.signedByte();
       if (n >= 0) {
@@ -88,7 +94,9 @@ void decodeByteRun(BodyCursor& in, Picture& picture) {
         row.copy(in.bytes(size_t(-n)));
       }
     }
-    if (!in.failed() && row.column() != picture.width) in.fail("byte-run row shorter than the width");
+    if (!in.failed() && row.column() != picture.width)
+      in.fail("line " + std::to_string(y) + ": byte-run row of " + std::to_string(row.column()) + " pixels, not " +
+              std::to_string(picture.width));
   }
 }
 
@@ -97,9 +105,9 @@ void decodeLineDelta(BodyCursor& in, Picture& picture) {
   const unsigned count = in.word();
   if (in.failed()) return;
   if (count == 0) return in.fail("line delta of no lines");
-  if (first + count > picture.height) return in.fail("line delta below the last row");
+  if (first + count > picture.height) return in.fail(belowRectangle(first + count - 1, picture));
   for (unsigned y = first; y < first + count && !in.failed(); ++y) {
-    RowWriter row(picture.row(y), in);
+    RowWriter row(picture, y, in);
     const unsigned packets = in.byte();
     for (unsigned k = 0; k < packets && !in.failed(); ++k) {
       row.skip(in.byte());
@@ -125,9 +133,9 @@ void decodeWordDelta(BodyCursor& in, Picture& picture) {
       y += size_t(-int(int16_t(w)));
       continue;
     }
-    if (w == 0) return in.fail("word-delta line without packets");
-    if (y >= picture.height) return in.fail("word delta below the last row");
-    RowWriter row(picture.row(unsigned(y)), in);
+    if (w == 0) return in.fail("line " + std::to_string(y) + ": word-delta line without packets");
+    if (y >= picture.height) return in.fail(belowRectangle(y, picture));
+    RowWriter row(picture, unsigned(y), in);
     for (unsigned k = 0; k < w && !in.failed(); ++k) {
       row.skip(in.byte());
       const int n = in.signedByte();

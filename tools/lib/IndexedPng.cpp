@@ -1,4 +1,4 @@
-#include "host/lib/IndexedPng.h"
+#include "tools/lib/IndexedPng.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-namespace host {
+namespace tools {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string encodeIndexedPng(const uint8_t* pixels, int width, int height, std::
   return {};
 }
 
-}  // namespace host
+}  // namespace tools

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace tools {
 
 // `pixels` holds `height` rows of `width` palette indexes; `palette` 256 x
 // red, green, blue. Returns an error text, empty when `out` holds the file.
 std::string encodeIndexedPng(const uint8_t* pixels, int width, int height, std::span<const uint8_t, 768> palette,
                              std::vector<uint8_t>& out);
 
-}  // namespace host
+}  // namespace tools
