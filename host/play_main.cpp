@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/lib/CommandTail.h"
+#include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
 #include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
   host::installBreakSignals();
   machine::Machine pc(hostIo, options.machine);
   pc.files.setCurrentHostDirectory(currentDirectory());
-  auto tail = host::buildCommandTail(options.dosArgs, pc.files);
+  std::vector<std::string> dosArgs = options.dosArgs;
+  host::FlicConversion converted;  // its temporary files go on every way out
+  std::string notices;
+  if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
+  std::fputs(notices.c_str(), stderr);
+  auto tail = host::buildCommandTail(dosArgs, pc.files);
   if (!tail) return fail("the command line is longer than DOS allows (126 characters)");
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\PLAY.EXE");
 

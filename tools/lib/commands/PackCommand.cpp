@@ -1,18 +1,15 @@
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "tools/lib/AnimWriter.h"
 #include "tools/lib/commands/CommandSupport.h"
 #include "tools/lib/commands/Commands.h"
-#include "tools/lib/import/Import.h"
+#include "tools/lib/import/Pack.h"
 
 namespace tools::commands {
 
 namespace {
-
-constexpr uint16_t DEFAULT_SPEED = 70;
 
 struct PackArgs {
   std::vector<std::string> inputs;
@@ -55,17 +52,12 @@ void AddPackCommand(CLI::App& app) {
       "The file gets the ring frame that turns the last picture back into the first; each frame is stored in the "
       "smallest of the encodings the format has. All pictures must have the same size.");
   cmd->callback([a] {
-    ImportOptions options;
-    if (!a->size.empty()) parseSize(a->size, options);
-    options.quantise.palette = a->palette == "per-frame" ? PaletteChoice::PerFrame : PaletteChoice::Shared;
-    options.quantise.dither = a->dither == "fs" ? Dithering::FloydSteinberg : Dithering::None;
-    Imported imported = importAnimation(a->inputs, options);
-    if (!imported.ok()) throw Failure(imported.error);
-    if (imported.frames.size() > 0xFFFF) throw Failure("pack: more than 65535 frames");
-    WriterOptions writer;
-    const uint32_t given = imported.speedMs.value_or(DEFAULT_SPEED);
-    writer.speed = uint16_t(a->speed ? *a->speed : std::clamp<uint32_t>(given ? given : DEFAULT_SPEED, 1, 65535));
-    WriteResult written = writeAnimation(imported.frames, writer);
+    PackOptions options;
+    if (!a->size.empty()) parseSize(a->size, options.import);
+    options.import.quantise.palette = a->palette == "per-frame" ? PaletteChoice::PerFrame : PaletteChoice::Shared;
+    options.import.quantise.dither = a->dither == "fs" ? Dithering::FloydSteinberg : Dithering::None;
+    if (a->speed) options.speed = uint16_t(*a->speed);
+    WriteResult written = packAnimation(a->inputs, options);
     if (!written.ok()) throw Failure(written.error);
     writeFileBytes(a->out, written.file);
   });
