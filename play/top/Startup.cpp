@@ -1,7 +1,6 @@
 #include "play/top/Startup.h"
 
-#include <cstring>
-
+#include "machine/Machine.h"
 #include "play/core/ArgList.h"
 #include "play/top/MainRoutine.h"
 #include "play/top/Routines.h"
@@ -10,12 +9,8 @@ namespace play {
 
 void PrepareImage(Player& p) {
   p.machine.dosMemory.resize(p.process.psp, ImageLayout::TOTAL_PARAS);  // not checked, as at any start
-  // The zero-initialised area, then the data that comes with the program.
-  std::memset(&p.state, 0, sizeof p.state);
+  ResetPlayerState(p.state);
   p.lastErrorText = nullptr;
-  p.state.LoopCount = 1;
-  p.state.CurrentBank = 0xFF;
-  InitPaletteState(p.state.palette);
 }
 
 void ProcessEntry(machine::Machine& machine, const machine::Process& process) {

@@ -1,6 +1,5 @@
 #pragma once
 // The process entry of the player.
-#include "machine/Machine.h"
 #include "play/core/Player.h"
 
 namespace play {
