@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/lib/CommandTail.h"
+#include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
 #include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
@@ -85,7 +86,12 @@ int main(int argc, char** argv) {
   });
   std::string workingDir = currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
-  host::CommandTail tail = host::buildCommandTail(options.dosArgs, pc.files, workingDir);
+  std::vector<std::string> dosArgs = options.dosArgs;
+  host::FlicConversion converted;  // its temporary files go on every way out
+  std::string notices;
+  if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
+  std::fputs(notices.c_str(), stderr);
+  host::CommandTail tail = host::buildCommandTail(dosArgs, pc.files, workingDir);
   if (!tail.error.empty()) return fail(tail.error);
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\PLAY.EXE");
 

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "host/lib/DumpFolder.h"
-#include "host/lib/IndexedPng.h"
+#include "tools/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
 #include "host/lib/PosixFiles.h"
 #include "host/lib/WholeFile.h"
@@ -58,7 +58,7 @@ std::string FrameDump::write(machine::MarkEvent event, std::string_view detail, 
   std::string path = pathOf(name);
 
   std::array<uint8_t, 768> palette = expandDac(screen.dac());
-  std::string error = encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
+  std::string error = tools::encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
   if (!error.empty()) return "cannot write " + path + ": " + error;
   if (int failed = writeWholeFile(path, png_)) return cannotWrite(path, failed);
 
