@@ -15,6 +15,8 @@
 
 namespace machine {
 
+class Console;
+
 class DosFiles {
  public:
   static constexpr int HANDLE_COUNT = 20;  // a process's handle table, as DOS starts it
@@ -23,6 +25,8 @@ class DosFiles {
 
   explicit DosFiles(Host& host);
   ~DosFiles();
+  // Where the console handles write; without one, straight to the host.
+  void setConsole(Console* console) { console_ = console; }
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
@@ -85,6 +89,7 @@ class DosFiles {
   DosResult<uint16_t> claimHandle(int fd);
 
   Host& host_;
+  Console* console_ = nullptr;
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;

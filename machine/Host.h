@@ -27,7 +27,7 @@ class InputSink {
 };
 
 // What the host reports when it asks the machine to end the running program.
-enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit };
+enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, Hangup };
 
 class Host {
  public:
@@ -49,6 +49,12 @@ class Host {
   virtual void idle(int64_t /*nowNanos*/) {}
   // Told at each event the recorder may dump (frame, wait, final).
   virtual void mark(std::string_view /*event*/, std::string_view /*detail*/, const Screen& /*screen*/) {}
+  // Told each time the program asks DOS for a key and waits for it (08h),
+  // before the key is taken: a headless host records the screen the user
+  // would be looking at.
+  virtual void keyRead(const Screen& /*screen*/) {}
+  // The console's bell (character 7 written to standard output).
+  virtual void bell() {}
 };
 
 }  // namespace machine

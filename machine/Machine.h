@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "machine/Clock.h"
+#include "machine/Console.h"
 #include "machine/Cpu.h"
 #include "machine/Dos.h"
 #include "machine/DosFiles.h"
@@ -39,6 +40,9 @@ struct MachineConfig {
   std::optional<std::chrono::sys_days> date;       // default: the host's date
   std::optional<int64_t> startTimeOfDayNanos;      // default: the host's time, or 09:00 in virtual time
   bool mono = false;
+  // The text screen is the console: standard output is shown on it at the
+  // cursor (Console). Otherwise it goes straight to the host.
+  bool screenConsole = false;
 };
 
 // How the last program ended.
@@ -72,6 +76,9 @@ class Machine : private InputSink {
   // Ends the running program if the host asks for Ctrl-Break. Called at every
   // service the program asks of DOS or the BIOS.
   void checkBreak();
+  // Ends the running program as a Ctrl-Break of this kind (Ctrl-C typed at a
+  // DOS key read).
+  [[noreturn]] void breakNow(BreakKind kind);
 
   // Code of the programs that lives at a far address (a terminate handler):
   // when control reaches the address, the routine runs and gives the address
@@ -106,6 +113,7 @@ class Machine : private InputSink {
   DosFiles files;
   Keyboard keyboard;
   Mouse mouse;
+  Console console;
   Ems ems;  // behind INT 67h when emsKb > 0
   Dos dos;
   Vga vga;

@@ -51,6 +51,7 @@ int exitStatusFor(uint8_t programStatus, machine::BreakKind breakKind) {
     case machine::BreakKind::Terminate: return 143;
     case machine::BreakKind::WindowClosed: return 0;
     case machine::BreakKind::IdleLimit: return 124;
+    case machine::BreakKind::Hangup: return 129;
     case machine::BreakKind::None: break;
   }
   return programStatus;

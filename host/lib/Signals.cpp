@@ -17,17 +17,21 @@ void installBreakSignals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
 }
 
 machine::BreakKind takeSignalBreak() {
   int sig = pendingSignal;
   if (sig == 0) return machine::BreakKind::None;
   pendingSignal = 0;
+  if (sig == SIGHUP) return machine::BreakKind::Hangup;
   return sig == SIGTERM ? machine::BreakKind::Terminate : machine::BreakKind::Interrupt;
 }
 
 void raiseBreakForTest(machine::BreakKind kind) {
-  pendingSignal = kind == machine::BreakKind::Terminate ? SIGTERM : SIGINT;
+  pendingSignal = kind == machine::BreakKind::Terminate ? SIGTERM
+                  : kind == machine::BreakKind::Hangup  ? SIGHUP
+                                                        : SIGINT;
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM become a Ctrl-Break the machine delivers at its next
+// SIGINT, SIGTERM and SIGHUP become a Ctrl-Break the machine delivers at its next
 // service call, so the programs' own clean-up runs.
 #include "machine/Host.h"
 
