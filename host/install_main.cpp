@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     std::fputs("install: no more keys\n", stderr);
   } else if (end.breakKind == machine::BreakKind::None) {
     // The lines the program left on the caller's screen, now the terminal's again.
-    writeStdout(pc.console.writtenAfterDrawing());
+    writeStdout(pc.console.lastWords());
   }
   return host::exitStatusFor(end.status, end.breakKind);
 }

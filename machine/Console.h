@@ -21,14 +21,15 @@ class Console {
   void write(OutputStream stream, std::span<const uint8_t> bytes);
   void writeCharacter(uint8_t ch) { write(OutputStream::Stdout, std::span<const uint8_t>(&ch, 1)); }
 
-  // The BIOS drew on the screen (a mode set or a character write): what was
-  // written to the console before is part of that picture now.
-  void screenDrawn() { afterDrawing_.clear(); }
-  // On screen: what the program wrote to standard output after it last drew
-  // through the BIOS, as it wrote it. It is what stays on the caller's
-  // screen when the program is gone, so the host hands it to its own
-  // standard output once it has given the screen back.
-  const std::string& writtenAfterDrawing() const { return afterDrawing_; }
+  // The program drew through the BIOS (a mode set, a character write) or
+  // took a key: what it wrote to the console before belonged to the screen
+  // the user saw.
+  void startLastWords() { afterDrawing_.clear(); }
+  // On screen: what the program wrote to standard output since then, as it
+  // wrote it: its closing lines, which stay on the caller's screen when the
+  // program is gone. The host hands them to its own standard output once it
+  // has given the screen back.
+  const std::string& lastWords() const { return afterDrawing_; }
 
  private:
   Machine& m_;

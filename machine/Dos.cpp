@@ -67,6 +67,7 @@ uint8_t Dos::readCharacter() {
   bool extended = pendingScan_;  // the second byte of a key is no Ctrl-C
   while (!pollCharacter(ch)) m_.clock.wait(HOST_POLL_NANOS);
   if (ch == CTRL_C && !extended) m_.breakNow(BreakKind::Interrupt);
+  m_.console.startLastWords();
   return ch;
 }
 

@@ -101,7 +101,7 @@ void VideoBios::enterMode(uint16_t mode, bool graphics, bool clear) {
   vga.reg(VgaRegisterFile::Crtc, CURSOR_START) = 0x06;
   vga.reg(VgaRegisterFile::Crtc, CURSOR_END) = 0x07;
   setCursor(0, 0, 0);
-  m_.console.screenDrawn();
+  m_.console.startLastWords();
   ++modeSets_;
 }
 
@@ -138,7 +138,7 @@ void VideoBios::writeCharacters(uint8_t page, uint8_t ch, uint8_t attribute, uin
   uint16_t cellValue = uint16_t(attribute << 8 | ch);
   for (uint32_t at = uint32_t(row) * COLUMNS + column, n = 0; at < cells && n < count; ++at, ++n)
     m_.memory.write16(base + at * 2, cellValue);
-  m_.console.screenDrawn();
+  m_.console.startLastWords();
 }
 
 void VideoBios::scrollUp(uint8_t page, uint8_t attribute) {
