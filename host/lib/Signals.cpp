@@ -28,6 +28,8 @@ machine::BreakKind takeSignalBreak() {
   return sig == SIGTERM ? machine::BreakKind::Terminate : machine::BreakKind::Interrupt;
 }
 
+bool signalBreakPending() { return pendingSignal != 0; }
+
 void raiseBreakForTest(machine::BreakKind kind) {
   pendingSignal = kind == machine::BreakKind::Terminate ? SIGTERM
                   : kind == machine::BreakKind::Hangup  ? SIGHUP
