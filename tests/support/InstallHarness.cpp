@@ -109,6 +109,7 @@ bool InstallHarness::destIsDirectory(const std::string& name) const {
 InstallRun InstallHarness::run(std::string_view keys, const Settings& settings) const {
   InstallRun result;
   KeyHost host(keys, result);
+  host.fs.diskRoom = settings.diskRoom;
   machine::MachineConfig config;
   config.mono = settings.mono;
   config.screenConsole = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ class InstallHarness {
   struct Settings {
     bool mono = false;
     uint64_t freeBytes = 64ull << 20;
+    std::optional<uint64_t> diskRoom;  // a disk that fills up after this many bytes
   };
   InstallRun run(std::string_view keys) const { return run(keys, Settings{}); }
   InstallRun run(std::string_view keys, const Settings& settings) const;
