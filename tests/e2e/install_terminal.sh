@@ -6,9 +6,11 @@ install=$3
 command -v tmux >/dev/null || { echo "skip: no tmux"; exit 0; }
 [ -n "$install" ] || { echo "FAIL no install executable given"; exit 1; }
 
-sock="flick-install-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$tmp"' EXIT
+# Each run gets a tmux server of its own: a server being killed may still be
+# shutting down when the next starts.
+runs=0
+tm() { tmux -L "flick-install-$$-$runs" -f /dev/null "$@"; }
+trap 'for ((n = 1; n <= runs; n++)); do tmux -L "flick-install-$$-$n" kill-server 2>/dev/null; done; rm -rf "$tmp"' EXIT
 
 src="$tmp/src" dst="$tmp/dst"
 mkdir -p "$src" "$dst"
@@ -33,6 +35,7 @@ check() {  # NAME CONDITION...
 
 start() {  # WIDTH HEIGHT
   tm kill-server 2>/dev/null
+  runs=$((runs + 1))
   tm new-session -d -s t -x "$1" -y "$2" \
     "cd '$src' && sh -c 'echo \$\$ >$tmp/pid; exec $install --drive=D:$dst --free=D:1048576'; echo EXIT=\$?; sleep 60"
 }
