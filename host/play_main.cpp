@@ -19,6 +19,15 @@ namespace {
 
 constexpr int HOST_FAILURE = 2;
 
+// The break signals are caught from the first moment the process runs code
+// of its own: the pre-initialisation array runs before the start-up code of
+// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
+// that comes while the host starts is held and ends the program at its
+// first service.
+void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
+__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
+    catchBreakSignalsFirst;
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
   return HOST_FAILURE;
@@ -52,9 +61,12 @@ int main(int argc, char** argv) {
   }
 
   host::PlayHost made = host::makePlayHost(options);
-  if (!made.error.empty()) return fail(made.error);
+  if (!made.error.empty()) {
+    // A wait for the input script that a signal cut short: nothing ran yet to clean up.
+    machine::BreakKind signal = host::takeSignalBreak();
+    return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
+  }
   host::RecordingHost& hostIo = *made.host;
-  host::installBreakSignals();
   machine::Machine pc(hostIo, options.machine);
   pc.files.setCurrentHostDirectory(currentDirectory());
   auto tail = host::buildCommandTail(options.dosArgs, pc.files);

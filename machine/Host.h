@@ -28,7 +28,8 @@ class InputSink {
 };
 
 // What the host reports when it asks the machine to end the running program.
-enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, Hangup };
+// Hangup and Quit are the terminal closing and its quit key: breaks like Interrupt.
+enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, Hangup, Quit };
 
 class Host {
  public:

@@ -15,7 +15,11 @@ namespace testing_support {
 
 class FakeHost : public machine::Host {
  public:
-  int64_t monotonicNanos() override { return now; }
+  int64_t monotonicNanos() override {
+    int64_t t = now;
+    now += advancePerRead;
+    return t;
+  }
   int64_t timeOfDayNanos() override { return timeOfDay; }
   void sleepNanos(int64_t ns) override {
     slept += ns;
@@ -70,6 +74,7 @@ class FakeHost : public machine::Host {
   std::function<int64_t()> machineNow;
 
   int64_t now = 1'000'000'000;
+  int64_t advancePerRead = 0;  // the clock moves on by this at every read
   int64_t timeOfDay = 9ll * 3600 * 1'000'000'000;
   int64_t slept = 0;
   std::string out, err;
