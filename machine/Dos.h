@@ -31,8 +31,11 @@ class Dos {
   // 06h with DL = FFh: a character if one is waiting. An extended key gives
   // 0 first and its scan code at the next call.
   bool pollCharacter(uint8_t& ch);
-  // 08h: waits for a character.
+  // 08h: waits for a character, without echo. Ctrl-C ends the program as a
+  // Ctrl-Break.
   uint8_t readCharacter();
+  // 06h with DL below FFh, and 02h: one character to the console.
+  void writeCharacter(uint8_t ch);
   // 09h: writes up to the "$".
   void printString(FarPtr text);
   // 35h, 25h

@@ -31,10 +31,12 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
+      console(*this, config.screenConsole),
       ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
       vga(memory, io, clock, config.vramKb),
       videoBios(*this) {
+  files.setConsole(&console);
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
@@ -172,6 +174,10 @@ void Machine::checkBreak() {
   if (!running_ || terminating_) return;
   BreakKind kind = host.pendingBreak();
   if (kind == BreakKind::None) return;
+  breakNow(kind);
+}
+
+void Machine::breakNow(BreakKind kind) {
   breakKind_ = kind;
   dos.terminate(0);
 }

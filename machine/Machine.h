@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "machine/Clock.h"
+#include "machine/Console.h"
 #include "machine/Cpu.h"
 #include "machine/Dos.h"
 #include "machine/DosFiles.h"
@@ -53,6 +54,9 @@ class Machine : private InputSink {
   // Ends the running program if the host asks for Ctrl-Break. Called at every
   // service the program asks of DOS or the BIOS.
   void checkBreak();
+  // Ends the running program as a Ctrl-Break of this kind (Ctrl-C typed at a
+  // DOS key read).
+  [[noreturn]] void breakNow(BreakKind kind);
 
   // Runs the running program's terminate handlers (its clean-up) where it
   // stands, without returning to the program: for a host that has to end
@@ -95,6 +99,7 @@ class Machine : private InputSink {
   DosFiles files;
   Keyboard keyboard;
   Mouse mouse;
+  Console console;
   Ems ems;  // behind INT 67h when emsKb > 0
   Dos dos;
   Vga vga;
