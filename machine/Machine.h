@@ -23,6 +23,7 @@
 #include "machine/Registers.h"
 #include "machine/Vga.h"
 #include "machine/VideoBios.h"
+#include "machine/X86Runner.h"
 #include "machine/adapters/Adapter.h"
 
 namespace machine {
@@ -72,6 +73,10 @@ class Machine : private InputSink {
   // Ends the running program if the host asks for Ctrl-Break. Called at every
   // service the program asks of DOS or the BIOS.
   void checkBreak();
+  // Whether the host asks for Ctrl-Break now; the request is taken and
+  // recorded as the way the program ends, but the caller ends it (after
+  // saying why). False while no program runs or it is ending already.
+  bool takeBreak();
 
   // Code of the programs that lives at a far address (a terminate handler):
   // when control reaches the address, the routine runs and gives the address
@@ -110,6 +115,7 @@ class Machine : private InputSink {
   Dos dos;
   Vga vga;
   VideoBios videoBios;
+  X86Runner runner;  // machine code carried in data files
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }

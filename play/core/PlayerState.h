@@ -5,6 +5,7 @@
 
 #include "play/core/DecodeState.h"
 #include "play/core/PaletteState.h"
+#include "play/core/ScriptState.h"
 #include "play/core/StoreState.h"
 #include "play/core/VideoState.h"
 
@@ -55,6 +56,7 @@ struct PlayerState {
   StoreState store;
   DecodeState decode;
   PaletteState palette;
+  ScriptState script;
 };
 
 }  // namespace play

@@ -4,6 +4,8 @@
 
 #include "play/core/ArgList.h"
 #include "play/top/MainRoutine.h"
+#include "play/top/PlayFile.h"
+#include "play/script/Routines.h"
 #include "play/top/Routines.h"
 
 namespace play {
@@ -16,6 +18,7 @@ void PrepareImage(Player& p) {
   p.state.LoopCount = 1;
   p.state.CurrentBank = 0xFF;
   InitPaletteState(p.state.palette);
+  InstallScriptServices(p, PlayFile);
 }
 
 void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
