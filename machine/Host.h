@@ -6,7 +6,8 @@
 
 namespace machine {
 
-class Screen;  // the picture the machine shows (machine/Screen.h)
+class Screen;     // the picture the machine shows (machine/Screen.h)
+class HostFiles;  // the host's file system (machine/HostFiles.h)
 
 enum class OutputStream { Stdout = 1, Stderr = 2 };
 
@@ -38,6 +39,8 @@ class Host {
   virtual int64_t timeOfDayNanos() = 0;
   virtual void sleepNanos(int64_t ns) = 0;
   virtual void writeOutput(OutputStream stream, std::span<const uint8_t> bytes) = 0;
+  // The files and directories that DOS drives map to.
+  virtual HostFiles& files() = 0;
   // Called whenever what is on screen may have changed and at every input poll.
   virtual void present(const Screen& screen) = 0;
   // Delivers pending input events. `nowNanos` is machine time, for scripted input.

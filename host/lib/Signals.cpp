@@ -26,6 +26,8 @@ machine::BreakKind takeSignalBreak() {
   return sig == SIGTERM ? machine::BreakKind::Terminate : machine::BreakKind::Interrupt;
 }
 
+bool signalBreakPending() { return pendingSignal != 0; }
+
 void raiseBreakForTest(machine::BreakKind kind) {
   pendingSignal = kind == machine::BreakKind::Terminate ? SIGTERM : SIGINT;
 }

@@ -8,6 +8,9 @@ namespace host {
 void installBreakSignals();
 // The signal's break, once; None when no signal came since the last call.
 machine::BreakKind takeSignalBreak();
+// Whether a signal's break waits to be taken (a host call cut short by it
+// gives up instead of starting again).
+bool signalBreakPending();
 // For tests: as if the signal had arrived.
 void raiseBreakForTest(machine::BreakKind kind);
 

@@ -1,5 +1,6 @@
 #pragma once
-// A host for tests: a clock the test moves, captured output, scripted keys and breaks.
+// A host for tests: a clock the test moves, captured output, scripted keys
+// and breaks, and the real file system with faults a test injects (FakeFiles).
 #include <deque>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "machine/Host.h"
 #include "machine/Screen.h"
+#include "tests/support/FakeFiles.h"
 
 namespace testing_support {
 
@@ -22,6 +24,7 @@ class FakeHost : public machine::Host {
   void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override {
     (stream == machine::OutputStream::Stdout ? out : err).append(bytes.begin(), bytes.end());
   }
+  machine::HostFiles& files() override { return fs; }
   void present(const machine::Screen&) override { ++presents; }
   void pollInput(machine::InputSink& sink, int64_t) override {
     while (!events.empty()) {
@@ -75,6 +78,7 @@ class FakeHost : public machine::Host {
   int polls = 0;
   int breakAtPoll = 0;  // a Ctrl-Break at this input poll
   int presents = 0;
+  FakeFiles fs;
 };
 
 }  // namespace testing_support

@@ -56,7 +56,9 @@ TEST_F(FileRegistryTest, TheBlockCountMustFitSixteenBits) {
     uint64_t size;
     bool fits;
     uint16_t blocks;
-  } cases[] = {{1'073'725'440, true, 65'535}, {1'073'725'441, false, 0}, {16'385, true, 2}};
+  } cases[] = {{1'073'725'440, true, 65'535}, {1'073'725'441, false, 0}, {16'385, true, 2},
+               // Past what DOS's 32-bit positions reach: never taken modulo 4 GB.
+               {4ull << 30, false, 0}, {(4ull << 30) + 4'096, false, 0}};
   runPlayer([&](Player& p) {
     for (const auto& c : cases) {
       dir.writeSparse("big.flc", c.size);

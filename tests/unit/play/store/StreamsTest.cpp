@@ -109,9 +109,9 @@ TEST_F(StreamsTest, WritesReachTheFileInWholeBuffers) {
 }
 
 TEST_F(StreamsTest, AWriteTheDiskCannotTakeFails) {
+  host.fs.diskRoom = 0;  // every write comes back with nothing written
   runPlayer([&](Player& p) {
-    p.machine.files.mapDrive('D', "/dev");
-    uint16_t s = Open(p, "D:\\FULL", 'w');  // every write comes back with nothing written
+    uint16_t s = Open(p, "full.dat", 'w');
     Write(p, s, Pattern(100, 1));           // buffered: accepted
     uint16_t written = 0;
     EXPECT_FALSE(StreamWrite(p, s, Pattern(8'192, 2), written));
