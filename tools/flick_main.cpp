@@ -12,13 +12,15 @@
 #include "tools/lib/BenchAnimations.h"
 #include "tools/lib/Demo.h"
 #include "tools/lib/FlcExport.h"
+#include "tools/lib/ScriptCommand.h"
 
 namespace {
 
 constexpr char USAGE[] =
     "Usage: flick demo DIR                 write the bundled demo animations into DIR\n"
     "       flick export --flc IN OUT      convert an animation to a standard FLC file\n"
-    "       flick sample KIND FRAMES OUT   write a 640x480 test animation (KIND: delta, dithered)\n";
+    "       flick sample KIND FRAMES OUT   write a 640x480 test animation (KIND: delta, dithered)\n"
+    "       flick script build|dump ...    menu scripts (flick script --help)\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "flick: %s\n", message.c_str());
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
+  if (!args.empty() && args[0] == "script") return tools::scriptCommand(args);
   if (args.size() == 2 && args[0] == "demo") return demo(args[1]);
   if (args.size() == 4 && args[0] == "export" && args[1] == "--flc") return exportFlc(args[2], args[3]);
   if (args.size() == 4 && args[0] == "sample") return sample(args[1], args[2], args[3]);
