@@ -181,6 +181,12 @@ class Assembler {
   uint16_t word(const Token& t) const { return uint16_t(value(t, 0xFFFF)); }
   uint8_t byte(const Token& t) const { return uint8_t(value(t, 0xFF)); }
 
+  static uint8_t hex(const Token& t) {
+    auto v = t.quoted || t.character || t.text.size() != 2 ? std::nullopt : number("0x" + t.text);
+    if (!v) fail("'" + t.text + "' is not a byte of two hex digits");
+    return uint8_t(*v);
+  }
+
   uint8_t key(const Token& t) const {
     if (t.character) return uint8_t(t.text[0]);
     if (t.quoted) fail("a key is 'c', a key name or 0xNN");
@@ -217,7 +223,7 @@ class Assembler {
       if (w.size() < 2) fail("headerbytes takes an offset and bytes");
       uint32_t at = value(w[1], HEADER_BYTES - 1);
       if (at + (w.size() - 2) > HEADER_BYTES) fail("headerbytes run past the 128-byte header");
-      for (size_t i = 2; i < w.size(); ++i) headerBytes_.push_back({uint8_t(at + i - 2), byte(w[i])});
+      for (size_t i = 2; i < w.size(); ++i) headerBytes_.push_back({uint8_t(at + i - 2), hex(w[i])});
     } else if (op == "play") {
       arity(w, 1);
       put8(0x01);
@@ -273,12 +279,7 @@ class Assembler {
       inList_ = false;
       put16(0xFFFF);
     } else if (op == "bytes") {
-      for (size_t i = 1; i < w.size(); ++i) {
-        if (w[i].quoted || w[i].character || w[i].text.size() != 2) fail("bytes are two hex digits each");
-        auto v = number("0x" + w[i].text);
-        if (!v) fail("'" + w[i].text + "' is not a hex byte");
-        put8(uint8_t(*v));
-      }
+      for (size_t i = 1; i < w.size(); ++i) put8(hex(w[i]));
     } else if (op == "include") {
       auto bytes = fileBytes(w[1].text);
       out_.insert(out_.end(), bytes.begin(), bytes.end());
