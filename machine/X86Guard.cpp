@@ -113,11 +113,23 @@ std::optional<uint8_t> HostileInstruction(const uint8_t (&code)[GUARD_CODE_BYTES
   uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
   divisor &= mask;
   if (divisor == 0) return FAULT_DIVIDE;
-  if (kind == 6 || divisor != mask) return std::nullopt;  // only IDIV by -1 is left to check
-  bool mostNegative = width == 1   ? uint16_t(regs.eax) == 0x8000
-                      : width == 2 ? (uint16_t(regs.edx) == 0x8000 && uint16_t(regs.eax) == 0)
-                                   : (regs.edx == 0x80000000u && regs.eax == 0);
-  return mostNegative ? std::optional<uint8_t>(FAULT_DIVIDE) : std::nullopt;
+  // The dividend is twice the divisor's width: AX, DX:AX or EDX:EAX.
+  unsigned bits = 8 * width;
+  unsigned __int128 dividend = width == 1   ? uint16_t(regs.eax)
+                               : width == 2 ? (uint32_t(uint16_t(regs.edx)) << 16 | uint16_t(regs.eax))
+                                            : (uint64_t(regs.edx) << 32 | regs.eax);
+  bool fits;
+  if (kind == 6) {
+    fits = dividend / divisor <= mask;
+  } else {
+    // Sign-extend both from their widths, divide in 128 bits (no overflow there).
+    __int128 n = __int128(dividend << (128 - 2 * bits)) >> (128 - 2 * bits);
+    __int128 dv = __int128((unsigned __int128)divisor << (128 - bits)) >> (128 - bits);
+    __int128 q = n / dv;
+    __int128 limit = __int128(1) << (bits - 1);
+    fits = q >= -limit && q < limit;
+  }
+  return fits ? std::nullopt : std::optional<uint8_t>(FAULT_DIVIDE);
 }
 
 }  // namespace machine

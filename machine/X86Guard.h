@@ -4,8 +4,9 @@
 // fault a real processor raises for them.
 //   - 15 or more prefixes in a row: the instruction is too long (#GP);
 //   - AAM with an immediate of 0 (#DE);
-//   - IDIV whose quotient cannot be held, the most negative dividend by -1,
-//     and any division by 0 (#DE).
+//   - DIV and IDIV whose quotient does not fit (the most negative dividend
+//     by -1 among them) and any division by 0 (#DE); the library would
+//     otherwise crash on some and loop on the rest.
 #include <cstdint>
 #include <functional>
 #include <optional>

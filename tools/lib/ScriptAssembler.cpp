@@ -107,7 +107,7 @@ class Assembler {
       }
       if (words.empty()) continue;
       try {
-        size_t size = sizeOf(words);
+        size_t size = sizeOf(words, offset);
         statements_.push_back({lineNo, std::move(words), offset});
         offset += size;
       } catch (const LineError& e) {
@@ -134,8 +134,14 @@ class Assembler {
     return name.empty() || name[0] == '/' ? name : baseDir_ + "/" + name;
   }
 
-  size_t sizeOf(const std::vector<Token>& w) {
+  size_t sizeOf(const std::vector<Token>& w, size_t offset) {
     const std::string& op = w[0].text;
+    if (op == "align") {
+      arity(w, 1);
+      auto n = number(w[1].text);
+      if (!n || *n == 0 || *n > 4096) fail("align takes 1 to 4096");
+      return (*n - offset % *n) % *n;
+    }
     if (w[0].quoted || w[0].character) fail("a statement starts with a word, not a quote");
     if (op == "header" || op == "headerbytes") return 0;
     if (op == "play") return 2 + nameOf(w).size();
@@ -294,7 +300,8 @@ class Assembler {
       paletteAt_ = s.offset;
       for (uint8_t c : png.palette) put8(uint8_t(c >> 2));
     }
-    if (out_.size() != s.offset + sizeOf(w)) fail("internal: the statement's size changed");
+    if (op == "align") out_.resize(s.offset + sizeOf(w, s.offset), 0);
+    if (out_.size() != s.offset + sizeOf(w, s.offset)) fail("internal: the statement's size changed");
   }
 
   void routineAddress(const Token& t) {

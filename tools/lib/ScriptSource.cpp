@@ -61,8 +61,9 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
           } else if (e == '\\' || e == '"' || e == '\'') {
             t.text.push_back(e);
           } else {
-            error = std::string("unknown escape \\") + e;
-            return false;
+            // A DOS path's backslash stays as it is.
+            t.text.push_back('\\');
+            t.text.push_back(e);
           }
           continue;
         }

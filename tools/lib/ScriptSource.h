@@ -17,9 +17,11 @@
 //   palette FILE.png                the script palette from a PNG's palette (6 bits a component)
 //   bytes HH HH ...                 bytes as given (routines as a hex listing)
 //   include FILE                    a file's bytes (a routine as raw machine code)
+//   align N                         zero bytes up to a multiple of N (a routine on a paragraph)
 // Numbers are decimal or 0x hex; TARGET, SHAPE and OFF a number or a label;
 // ADDRESS a label (offset = label % 16, segment = label / 16) or SEG:OFF;
-// NAME a bare word or a "quoted" text with \" \\ and \xNN.
+// NAME a bare word or a "quoted" text with \" \\ and \xNN (any other
+// backslash is itself, so "C:\GAME\MENU.FLC" reads as written).
 #include <cstdint>
 #include <optional>
 #include <string>
