@@ -35,7 +35,8 @@ Machine::Machine(Host& h, MachineConfig cfg)
       ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
       vga(memory, io, clock, config.vramKb),
-      videoBios(*this) {
+      videoBios(*this),
+      runner(*this) {
   files.setConsole(&console);
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
@@ -143,6 +144,7 @@ void Machine::releaseProcess() {
   }
   process_ = Process{};
   natives_.clear();
+  runner.clearNatives();
 }
 
 ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail, uint16_t imageParagraphs,
@@ -171,10 +173,15 @@ ProcessEnd Machine::run(const std::string& programPath, const std::string& comma
 }
 
 void Machine::checkBreak() {
-  if (!running_ || terminating_) return;
+  if (takeBreak()) dos.terminate(0);
+}
+
+bool Machine::takeBreak() {
+  if (!running_ || terminating_) return false;
   BreakKind kind = host.pendingBreak();
-  if (kind == BreakKind::None) return;
-  breakNow(kind);
+  if (kind == BreakKind::None) return false;
+  breakKind_ = kind;
+  return true;
 }
 
 void Machine::breakNow(BreakKind kind) {

@@ -26,6 +26,7 @@
 #include "machine/Registers.h"
 #include "machine/Vga.h"
 #include "machine/VideoBios.h"
+#include "machine/X86Runner.h"
 #include "machine/adapters/Adapter.h"
 
 namespace machine {
@@ -65,6 +66,10 @@ class Machine : private InputSink {
   // The caller exits the process afterwards. Does nothing when no program
   // runs or its termination has begun.
   void terminateInPlace(BreakKind kind);
+  // Whether the host asks for Ctrl-Break now; the request is taken and
+  // recorded as the way the program ends, but the caller ends it (after
+  // saying why). False while no program runs or it is ending already.
+  bool takeBreak();
 
   // Code of the programs that lives at a far address (a terminate handler):
   // when control reaches the address, the routine runs and gives the address
@@ -104,6 +109,7 @@ class Machine : private InputSink {
   Dos dos;
   Vga vga;
   VideoBios videoBios;
+  X86Runner runner;  // machine code carried in data files
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }
