@@ -138,9 +138,7 @@ struct World {
     process.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
     player = std::make_unique<play::Player>(m, process);
     play::Player& p = *player;
-    std::memset(&p.state, 0, sizeof p.state);
-    p.state.CurrentBank = 0xFF;
-    play::InitPaletteState(p.state.palette);
+    play::ResetPlayerState(p.state);
     if (!play::InitBlockStore(p) || !play::IdentifyAdapter(p)) std::abort();
     play::SetPlaybackMode(p);
     std::span<uint8_t> vram = m.vga.vram();

@@ -164,10 +164,11 @@ TEST_F(CopyFixture, AFullDiskLeavesNoPartialFile) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;
+    uint64_t diskRoom;  // bytes the disk takes before it is full
     const char* alert;
   } cases[] = {
-      {"a copy", {":COPY", "1", "BIG.DAT"}, "Unable to Write D:\\GAME\\BIG.DAT"},
-      {"a text file", {":CREATE", "GO.BAT", ":WRITE", std::string(70, 'T'), ":ENDWRITE", ":CLOSE"},
+      {"a copy", {":COPY", "1", "BIG.DAT"}, 10'000, "Unable to Write D:\\GAME\\BIG.DAT"},
+      {"a text file", {":CREATE", "GO.BAT", ":WRITE", std::string(70, 'T'), ":ENDWRITE", ":CLOSE"}, 30,
        "Unable to Write D:\\GAME\\GO.BAT"},
   };
   for (const Case& c : cases) {
@@ -179,8 +180,7 @@ TEST_F(CopyFixture, AFullDiskLeavesNoPartialFile) {
     for (const auto& line : c.lines) text += line + "\r\n";
     h.directive(text + ":END\r\n");
     InstallHarness::Settings full;
-    full.diskRoom = 10'000;
-    if (std::string(c.name) == "a text file") full.diskRoom = 30;
+    full.diskRoom = c.diskRoom;
     auto run = h.run(std::string(START) + "xx", full);
     EXPECT_EQ(run.status, 8);
     ASSERT_GE(run.screens.size(), 2u);
