@@ -12,8 +12,9 @@
 //
 // It never crosses the machine layer's boundary: the programs never see or
 // catch it (they catch nothing), and run() turns it into its ProcessEnd
-// result. Code that calls into C (the x86 routine runner) must stop that code
-// and rethrow only once it is back in C++ frames.
+// result. It may not unwind through C frames either: the x86 routine runner
+// catches it in the emulator's callbacks, stops the emulator and hands it
+// back, opaque, as the run's outcome, and the caller rethrows it from C++.
 #include <cstdint>
 
 namespace machine {
