@@ -50,7 +50,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
 
 int demo(const std::string& dir) {
   auto files = tools::makeDemo();
-  if (files.size() != 2) return fail("the demo could not be made");
+  if (files.size() != 4) return fail("the demo could not be made");
   std::string error;
   for (const auto& f : files)
     if (!writeFile(dir + "/" + f.name, f.bytes, error)) return fail(error);
