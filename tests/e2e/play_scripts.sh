@@ -168,5 +168,10 @@ script BADLIST <<'T'
   play OTHER.FLC
   bytes 02 61 80 00 07 00 FF FF
 T
+script SPIN <<'T'
+spin:
+  jump spin
+T
+run "a script that spins ends by the idle limit" "" 124 "" -- --idle-limit=1 SPIN.FLC
 run "a bad choice list entry" "$O2" 0 "BADLIST.FLC offset 143: Choice list entry of an unknown kind" -- BADLIST.FLC
 finish
