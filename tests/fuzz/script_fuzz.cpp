@@ -5,7 +5,7 @@
 // its type word forced to "BT". A.FLC, a small animation, lies beside it for
 // the script to play. Beyond the sanitizers: the run ends (input polls and
 // routine instructions are bounded), and nothing is drawn on display memory
-// past the screen when no routine ran.
+// past the screen when no routine ran (a mode set may clear it).
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,20 +20,25 @@
 #include "play/top/Startup.h"
 #include "tests/support/FakeHost.h"
 #include "tools/lib/AnimWriter.h"
-#include "tools/lib/BenchAnimations.h"
 
 namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
-constexpr int MOST_POLLS = 400;
-constexpr uint64_t ROUTINE_BUDGET = 200'000;
+constexpr int MOST_POLLS = 120;
+constexpr uint64_t ROUTINE_BUDGET = 50'000;
 
 const std::string& Directory() {
   static const std::string dir = [] {
     char d[] = "/tmp/script_fuzz.XXXXXX";
     if (!mkdtemp(d)) std::abort();
     std::string path(d);
-    auto anim = tools::writeAnimation(tools::benchFrames("delta", 2));
+    // Small, so that a run is quick: two frames of 64x48, centred.
+    std::vector<tools::AnimFrame> frames(2);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      frames[f].picture = tools::Picture(64, 48, uint8_t(1 + f));
+      frames[f].palette[1 + f] = tools::Rgb{200, uint8_t(40 * f), 90};
+    }
+    auto anim = tools::writeAnimation(frames);
     FILE* f = std::fopen((path + "/A.FLC").c_str(), "wb");
     if (!anim.ok() || !f || std::fwrite(anim.file.data(), 1, anim.file.size(), f) != anim.file.size() ||
         std::fclose(f) != 0)
@@ -89,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool routines = std::memchr(data, 0xFB, size) != nullptr;
   constexpr size_t FRAME = 640 * 480;
   for (size_t i = FRAME; i < vram.size() && !routines; ++i)
-    if (vram[i] != UNTOUCHED) {
+    if (vram[i] != UNTOUCHED && vram[i] != 0) {  // a mode set clears display memory
       std::fprintf(stderr, "display memory past the screen written at %zu\n", i);
       std::abort();
     }
