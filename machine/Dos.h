@@ -32,8 +32,11 @@ class Dos {
   // 06h with DL = FFh: a character if one is waiting. An extended key gives
   // 0 first and its scan code at the next call.
   bool pollCharacter(uint8_t& ch);
-  // 08h: waits for a character.
+  // 08h: waits for a character, without echo. Ctrl-C ends the program as a
+  // Ctrl-Break.
   uint8_t readCharacter();
+  // 06h with DL below FFh, and 02h: one character to the console.
+  void writeCharacter(uint8_t ch);
   // 09h: writes up to the "$".
   void printString(FarPtr text);
   // 35h, 25h
@@ -43,9 +46,15 @@ class Dos {
 
   // 4Ch and every other ending: continues at the process's terminate address.
   [[noreturn]] void terminate(uint8_t status);
+  // What terminate runs before the process unwinds: the handlers hooked at
+  // the terminate address, once.
+  void runTerminateHandlers();
 
   // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
   uint32_t readTicks(bool& midnight);
+  // The tick count as a program reads it from the BIOS data area (0040:006Ch),
+  // where the clock interrupt keeps it: no service call, so no polling pause.
+  uint32_t biosDataTicks();
   // INT 15h function 86h: waits the given microseconds. The host keeps
   // showing the screen and taking input meanwhile.
   void biosWait(uint32_t microseconds);
@@ -69,6 +78,9 @@ class Dos {
   void mouseCall(Registers& r);
 
  private:
+  // Writes the count of `ticks` to the BIOS data area and returns it.
+  uint32_t storeTicks(uint64_t ticks);
+
   Machine& m_;
   std::chrono::sys_days startDay_;
   uint64_t reportedDay_ = 0;

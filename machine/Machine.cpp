@@ -31,11 +31,13 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
+      console(*this, config.screenConsole),
       ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
       vga(memory, io, clock, config.vramKb),
       videoBios(*this),
       runner(*this) {
+  files.setConsole(&console);
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
@@ -182,6 +184,17 @@ bool Machine::takeBreak() {
   return true;
 }
 
+void Machine::breakNow(BreakKind kind) {
+  breakKind_ = kind;
+  dos.terminate(0);
+}
+
+void Machine::terminateInPlace(BreakKind kind) {
+  if (!running_ || terminating_) return;
+  breakKind_ = kind;
+  dos.runTerminateHandlers();
+}
+
 void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
   // Every poll is a chance for the host to show the screen as it now is.
@@ -203,6 +216,6 @@ void Machine::deliver(const InputEvent& event) {
   }
 }
 
-void Machine::mark(std::string_view event, std::string_view detail) { host.mark(event, detail, vga); }
+void Machine::mark(MarkEvent event, std::string_view detail) { host.mark(event, detail, vga); }
 
 }  // namespace machine

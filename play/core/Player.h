@@ -5,8 +5,13 @@
 #include <span>
 #include <string>
 
-#include "machine/Machine.h"
+#include "machine/Address.h"
+#include "machine/Process.h"
 #include "play/core/PlayerState.h"
+
+namespace machine {
+class Machine;
+}
 
 namespace play {
 
@@ -62,20 +67,11 @@ class Player {
   const machine::Seg expandSeg;
   PlayerState& state;
 
-  std::span<uint8_t> fileWindow() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::FILE_WINDOW_OFFSET),
-                               ImageLayout::FILE_WINDOW_BYTES);
-  }
-  std::span<uint8_t> scratch() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::SCRATCH_OFFSET), ImageLayout::SCRATCH_BYTES);
-  }
-  std::span<uint8_t> pointerBackground() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::POINTER_BACKGROUND_OFFSET),
-                               ImageLayout::POINTER_BACKGROUND_BYTES);
-  }
-  std::span<uint8_t> expandBuffer() {
-    return machine.memory.span(machine::linearOf(expandSeg, 0), ImageLayout::EXPAND_BYTES);
-  }
+  // The places of the program image, fixed for the player's lifetime.
+  std::span<uint8_t> fileWindow() const { return fileWindow_; }
+  std::span<uint8_t> scratch() const { return scratch_; }
+  std::span<uint8_t> expandBuffer() const { return expandBuffer_; }
+  std::span<uint8_t> pointerBackground() const { return pointerBackground_; }
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
@@ -83,6 +79,9 @@ class Player {
   std::string playingName;
   // Set by the top floor at start-up (see PlayFileRoutine); null before.
   PlayFileRoutine playFile = nullptr;
+
+ private:
+  std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);

@@ -1,6 +1,7 @@
 // Instructions 02h and F8h: waiting for a key or a click over a region.
 #include <vector>
 
+#include "machine/Machine.h"
 #include "play/script/Pointer.h"
 #include "play/script/Script.h"
 #include "play/script/ScriptTexts.h"
@@ -54,7 +55,7 @@ std::vector<Choice> readList(const ScriptImage& image, uint32_t at) {
 void WaitForChoice(Player& p, const ScriptImage& image, uint32_t list) {
   ScriptState& s = p.state.script;
   const std::vector<Choice> choices = readList(image, list);
-  p.machine.mark("wait", "");
+  p.machine.mark(machine::MarkEvent::Wait, "");
   for (;;) {
     TrackPointer(p, image);
     uint8_t key = 0;

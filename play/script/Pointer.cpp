@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/Machine.h"
 #include "play/video/Bank.h"
 
 namespace play {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/decode/Palette.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/script/ScriptTexts.h"
 
 namespace play {

@@ -15,7 +15,11 @@ namespace testing_support {
 
 class FakeHost : public machine::Host {
  public:
-  int64_t monotonicNanos() override { return now; }
+  int64_t monotonicNanos() override {
+    int64_t t = now;
+    now += advancePerRead;
+    return t;
+  }
   int64_t timeOfDayNanos() override { return timeOfDay; }
   void sleepNanos(int64_t ns) override {
     slept += ns;
@@ -46,9 +50,10 @@ class FakeHost : public machine::Host {
     breakNow = machine::BreakKind::None;
     return k;
   }
-  void mark(std::string_view event, std::string_view detail, const machine::Screen& screen) override {
-    marks.push_back({std::string(event), std::string(detail), machineNow ? machineNow() : 0, screen.graphics()});
-    if (event == "frame") ++frameMarks;
+  void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override {
+    marks.push_back({std::string(machine::markEventName(event)), std::string(detail), machineNow ? machineNow() : 0,
+                     screen.graphics()});
+    if (event == machine::MarkEvent::Frame) ++frameMarks;
   }
   static machine::InputEvent keyEvent(uint8_t ascii, uint8_t scan = 0) {
     machine::InputEvent e;
@@ -82,6 +87,7 @@ class FakeHost : public machine::Host {
   std::function<int64_t()> machineNow;
 
   int64_t now = 1'000'000'000;
+  int64_t advancePerRead = 0;  // the clock moves on by this at every read
   int64_t timeOfDay = 9ll * 3600 * 1'000'000'000;
   int64_t slept = 0;
   std::string out, err;

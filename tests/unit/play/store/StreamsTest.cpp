@@ -32,7 +32,7 @@ class StreamsTest : public store_test::StoreTest {
     EXPECT_EQ(written, bytes.size());
   }
   static StreamRecord& Record(Player& p, uint16_t handle) {
-    return p.machine.memory.view<StreamRecord>(p.state.store.StreamTable[handle].ptr().linear());
+    return p.machine.memory.view<StreamRecord>(p.state.store.StreamTable[handle].linear());
   }
   static std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t from, size_t n) {
     return std::vector<uint8_t>(v.begin() + from, v.begin() + from + n);
