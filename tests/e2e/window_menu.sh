@@ -54,7 +54,7 @@ play_pid=$!
 window=""
 for _ in $(seq 200); do
   kill -0 "$play_pid" 2>/dev/null || fail "play ended before its menu: $(cat "$work/err.txt")"
-  window=$(xdotool search --onlyvisible --name '^play$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name '^play - ' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && grep -q ' wait' "$work/dump/index.txt" 2>/dev/null && break
   sleep 0.1
 done

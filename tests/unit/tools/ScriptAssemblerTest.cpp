@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "host/lib/IndexedPng.h"
+#include "tools/lib/IndexedPng.h"
 #include "play/decode/AnimFormat.h"
 #include "tests/support/TempDir.h"
 #include "tools/lib/ScriptAssembler.h"
@@ -91,10 +91,10 @@ TEST(ScriptAssembler, ShapesAndPaletteFromPngs) {
   std::array<uint8_t, 768> palette{};
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i);
   std::vector<uint8_t> png;
-  ASSERT_EQ(host::encodeIndexedPng(pixels.data(), 32, 32, palette, png), "");
+  ASSERT_EQ(tools::encodeIndexedPng(pixels.data(), 32, 32, palette, png), "");
   dir.write("P.PNG", png);
   std::vector<uint8_t> wide;
-  ASSERT_EQ(host::encodeIndexedPng(pixels.data(), 16, 64, palette, wide), "");
+  ASSERT_EQ(tools::encodeIndexedPng(pixels.data(), 16, 64, palette, wide), "");
   dir.write("W.PNG", wide);
 
   auto built = tools::assembleScript("  end\na:\n  shape P.PNG\nb:\n  shape P.PNG\npal:\n  palette P.PNG\n", "t",
