@@ -4,7 +4,8 @@
 // 2); the pointer is an arrow, a ring over the first button and a frame over
 // the second; R plays SHAPES.FLC through a routine of the script that uses
 // the player's services; Q, or a click on the bar below, fades out and ends.
-// ESC in one of the plays ends the demo.
+// ESC in one of the script's plays ends the demo; in the routine's play it
+// ends that play, and the menu comes back.
 #include <string>
 #include <vector>
 
