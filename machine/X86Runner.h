@@ -101,9 +101,9 @@ class X86Runner {
   // The stack pointer of the innermost run as it stands.
   uint16_t stackPointer() const;
 
-  struct Frame;  // one run; private to the implementation
 
  private:
+  struct Frame;  // one run
   struct Emulator;
   friend struct Emulator;
 
