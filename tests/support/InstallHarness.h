@@ -39,8 +39,6 @@ struct InstallRun {
   bool showed(std::string_view text) const;
 };
 
-// A directive file: the two header lines, then the lines given, each ending in CR LF.
-std::string DirectiveFile(std::initializer_list<std::string_view> lines);
 // The header and a preamble naming "Game", a space and a default path.
 std::string DirectiveWith(std::string_view space, std::string_view defaultPath,
                           std::initializer_list<std::string_view> commands);
