@@ -116,6 +116,7 @@ InstallRun InstallHarness::run(std::string_view keys, const Settings& settings) 
   machine::ProcessEnd end = pc.run("C:\\INSTALL.EXE", "", install::IMAGE_PARAGRAPHS,
                                    [&](const machine::Process& p) { install::ProcessEntry(pc, p); });
   result.status = end.status;
+  result.fileWrites = host.fs.writes;
   result.breakKind = end.breakKind;
   if (end.breakKind == machine::BreakKind::None) result.out = pc.console.lastWords();
   return result;

@@ -35,6 +35,7 @@ struct InstallRun {
   std::string out;  // what reached standard output after the screen was given back
   std::vector<TextSnapshot> screens;
   int bells = 0;
+  int fileWrites = 0;  // write calls that reached the host's file system
   // Whether any screen at a key read showed the text.
   bool showed(std::string_view text) const;
 };
