@@ -95,6 +95,11 @@ void Dos::setVector(uint8_t number, FarPtr handler) {
 }
 
 void Dos::terminate(uint8_t status) {
+  runTerminateHandlers();
+  throw ProcessEnded{status};
+}
+
+void Dos::runTerminateHandlers() {
   m_.terminating_ = true;
   // DOS continues at the terminate address in the prefix; a program that
   // hooked it gets control there first.
@@ -104,7 +109,6 @@ void Dos::terminate(uint8_t status) {
     if (native == m_.natives_.end()) break;  // nothing we can run there: the parent resumes
     at = native->second();
   }
-  throw ProcessEnded{status};
 }
 
 void Dos::biosWait(uint32_t microseconds) {

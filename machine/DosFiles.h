@@ -41,6 +41,11 @@ class DosFiles {
   // The DOS path of a host file or directory, if a mapped drive holds it.
   std::optional<std::string> dosPathOf(const std::string& hostPath) const;
 
+  // A short name by which DOS paths reach an entry of a host directory
+  // whose own name a DOS command line cannot carry (blanks, non-ASCII, a
+  // long name). The entry need not exist yet: it is created under its own name.
+  void addShortName(const std::string& hostDir, const std::string& shortName, std::string hostName);
+
   struct Resolved {
     std::string hostPath;
     bool exists = false;
@@ -97,6 +102,7 @@ class DosFiles {
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;
+  std::map<std::pair<std::string, std::string>, std::string> shortNames_;  // (folder, upper-case short name) to name
   char current_ = 'C';
   std::vector<int> fds_;
   uint32_t uniqueCounter_ = 0;
