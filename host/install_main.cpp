@@ -82,10 +82,11 @@ int main(int argc, char** argv) {
   machine::Machine pc(*hostIo, config);
   std::string driveError = host::applyDrives(options, pc.files);
   if (!driveError.empty()) return fail(driveError);
-  pc.files.setCurrentHostDirectory(currentDirectory());
+  std::string workingDir = currentDirectory();
+  pc.files.setCurrentHostDirectory(workingDir);
   // The program reads no arguments; the words still make its command tail, as DOS would pass them.
-  auto tail = host::buildCommandTail(options.dosArgs, pc.files);
-  if (!tail) return fail("the command line is longer than DOS allows (126 characters)");
+  host::CommandTail tail = host::buildCommandTail(options.dosArgs, pc.files, workingDir);
+  if (!tail.error.empty()) return fail(tail.error);
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\INSTALL.EXE");
 
   host::installBreakSignals();
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     std::string error = terminal->start();
     if (!error.empty()) return fail(error);
   }
-  machine::ProcessEnd end = pc.run(programPath, *tail, install::IMAGE_PARAGRAPHS,
+  machine::ProcessEnd end = pc.run(programPath, tail.tail, install::IMAGE_PARAGRAPHS,
                                    [&](const machine::Process& process) { install::ProcessEntry(pc, process); });
   if (terminal) terminal->release();
 
