@@ -121,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz.host.breakAtPoll = fuzz.host.polls + POLLS_PER_RUN;
 
   KeepInside(options.dosArgs, fuzz.directory());
-  std::optional<std::string> tail = host::buildCommandTail(options.dosArgs, fuzz.m.files);
-  if (!tail) return 0;  // longer than DOS allows: the host's own message
+  host::CommandTail tail = host::buildCommandTail(options.dosArgs, fuzz.m.files, fuzz.directory());
+  if (!tail.error.empty()) return 0;  // the host's own message
   machine::Machine& m = fuzz.m;
-  m.run("C:\\PLAY.EXE", *tail, play::ImageLayout::TOTAL_PARAS,
+  m.run("C:\\PLAY.EXE", tail.tail, play::ImageLayout::TOTAL_PARAS,
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   fuzz.host.breakAtPoll = 0;
   if (m.ems.openHandles() != 0) {
