@@ -114,6 +114,21 @@ for case in "INT 2" "TERM 15" "HUP 1" "QUIT 3"; do
   fi
 done
 
+# Standard output a pipe whose reader has gone: the writes fail, the run
+# goes on and ends as it would have (no SIGPIPE death).
+outcome=$(perl -MPOSIX -e '
+  pipe(my $r, my $w) or die; close $r;
+  my $pid = fork() // die;
+  if ($pid == 0) { open(STDOUT, ">&", $w); open(STDERR, ">", "err"); exec(@ARGV) or POSIX::_exit(127); }
+  close $w; waitpid($pid, 0);
+  print WIFSIGNALED($?) ? "signal " . WTERMSIG($?) : "exit " . WEXITSTATUS($?), "\n";
+' "$play" --video=headless -?)
+if [ "$outcome" != "exit 0" ] || [ -s err ]; then
+  echo "FAIL a closed standard output: $outcome"; cat err; failures=$((failures + 1))
+else
+  echo "ok   a closed standard output ends the run normally"
+fi
+
 # Past what DOS's 32-bit file positions reach: never taken modulo 4 GB.
 truncate -s $((4 * 1024 * 1024 * 1024 + 4096)) big.flc
 truncate -s $((4 * 1024 * 1024 * 1024)) four.flc
