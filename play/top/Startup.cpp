@@ -13,15 +13,19 @@ void PrepareImage(Player& p) {
   p.lastErrorText = nullptr;
 }
 
-void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
+void RunPlayer(machine::Machine& machine, const machine::Process& process, const std::function<void(Player&)>& main) {
   Player p(machine, process);
   PrepareImage(p);
   BuildArgList(p);
   RunRoutines(p, InitRoutines());
-  MainRoutine(p);
+  main(p);
   RunRoutines(p, ExitRoutines());
   RunRoutines(p, FinalRoutines());
   machine.dos.terminate(0);
+}
+
+void ProcessEntry(machine::Machine& machine, const machine::Process& process) {
+  RunPlayer(machine, process, MainRoutine);
 }
 
 }  // namespace play
