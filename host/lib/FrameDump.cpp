@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <span>
 
-#include "host/lib/IndexedPng.h"
+#include "host/lib/DumpFolder.h"
+#include "tools/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
 #include "host/lib/PosixFiles.h"
 #include "host/lib/WholeFile.h"
@@ -38,9 +39,8 @@ std::string FrameDump::pathOf(std::string_view name) const {
 
 std::string FrameDump::open(const std::string& dir) {
   dir_ = dir;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) return "cannot create " + dir + ": " + ec.message();
+  std::string error = prepareDumpFolder(dir);
+  if (!error.empty()) return error;
   std::string index = pathOf("index.txt");
   int fd = openRegularFile(index, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return cannotWrite(index, errno);
@@ -50,7 +50,7 @@ std::string FrameDump::open(const std::string& dir) {
   return {};
 }
 
-std::string FrameDump::write(std::string_view event, std::string_view detail, const machine::Screen& screen) {
+std::string FrameDump::write(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) {
   if (indexFd_ < 0) return "the dump is not open";
   char number[16];
   std::snprintf(number, sizeof number, "%06u", count_ + 1);
@@ -58,11 +58,11 @@ std::string FrameDump::write(std::string_view event, std::string_view detail, co
   std::string path = pathOf(name);
 
   std::array<uint8_t, 768> palette = expandDac(screen.dac());
-  std::string error = encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
+  std::string error = tools::encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png_);
   if (!error.empty()) return "cannot write " + path + ": " + error;
   if (int failed = writeWholeFile(path, png_)) return cannotWrite(path, failed);
 
-  std::string line = std::string(number) + " " + oneLine(event);
+  std::string line = std::string(number) + " " + std::string(machine::markEventName(event));
   if (!detail.empty()) line += " " + oneLine(detail);
   line += "\n";
   if (!writeAll(indexFd_, std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size()))) {

@@ -34,6 +34,7 @@ void PosixHost::sleepNanos(int64_t ns) {
 
 void PosixHost::writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) {
   int fd = stream == machine::OutputStream::Stdout ? STDOUT_FILENO : STDERR_FILENO;
+  if (fd == STDERR_FILENO && !bytes.empty()) wroteErrors_ = true;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -52,7 +53,9 @@ int exitStatusFor(uint8_t programStatus, machine::BreakKind breakKind) {
     case machine::BreakKind::Hangup: return 129;
     case machine::BreakKind::Quit: return 131;
     case machine::BreakKind::WindowClosed: return 0;
-    case machine::BreakKind::IdleLimit: return 124;
+    case machine::BreakKind::IdleLimit:
+    case machine::BreakKind::RunLimit: return 124;
+    case machine::BreakKind::HostFailure: return 2;
     case machine::BreakKind::None: break;
   }
   return programStatus;

@@ -41,7 +41,8 @@ check "a FIFO as the file" 0 'pipe.flc: File not found\r\n' -- "$play" --video=h
 check "a device as the file" 0 'C:\\dev\\zero: File not found\r\n' -- "$play" --video=headless /dev/zero
 mkdir dump
 mkfifo dump/000001.png
-check "a FIFO where a dump picture goes" 2 'play: cannot write dump/000001.png: not a regular file\n' -- \
+# A FIFO is no earlier dump's picture: the folder is refused before anything is opened.
+check "a FIFO where a dump picture goes" 2 'play: will not dump into dump: it holds 000001.png, which no dump wrote\n' -- \
   "$play" --video=headless --dump=dump SHAPES.FLC
 rm -rf dump
 
