@@ -20,6 +20,9 @@ namespace {
 
 constexpr int HOST_FAILURE = 2;
 
+// The break signals are caught from the first moment the process runs code of its own.
+__attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEarly = host::installBreakSignalsAtStart;
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "install: %s\n", message.c_str());
   return HOST_FAILURE;
