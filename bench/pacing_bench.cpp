@@ -57,14 +57,19 @@ int main(int argc, char** argv) {
   // after decoding, whose time is alike from frame to frame.
   const double period = 328.0 * 65536 / 256 / 1193181.667 * 1e6;  // 70 ms in TimeUnits, in microseconds
   std::vector<double> offsets;
-  for (size_t k = 2; k < timing.frameTimes.size(); ++k)
-    offsets.push_back(std::fabs(double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0 - period));
+  double earliest = 0;  // the most a frame started before its deadline
+  for (size_t k = 2; k < timing.frameTimes.size(); ++k) {
+    double late = double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0 - period;
+    offsets.push_back(std::fabs(late));
+    earliest = std::max(earliest, -late);
+  }
   if (offsets.empty()) return 1;
   if (std::getenv("FLICK_PACING_LIST"))
     for (size_t k = 1; k < timing.frameTimes.size(); ++k)
       std::printf("%zu %.0f\n", k, double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0);
-  std::printf("frames %zu  period %.1f us  |start - deadline|: median %.1f us  p99 %.1f us  max %.1f us\n",
+  std::printf("frames %zu  period %.1f us  |start - deadline|: median %.1f us  p99 %.1f us  max %.1f us"
+              "  most early %.1f us\n",
               timing.frameTimes.size(), period, percentile(offsets, 0.5), percentile(offsets, 0.99),
-              percentile(offsets, 1.0));
+              percentile(offsets, 1.0), earliest);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/lib/CommandTail.h"
+#include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
 #include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
@@ -22,6 +23,15 @@ namespace {
 constexpr int HOST_FAILURE = 2;
 // --error-status: the program reported an error.
 constexpr int PROGRAM_ERROR = 1;
+
+// The break signals are caught from the first moment the process runs code
+// of its own: the pre-initialisation array runs before the start-up code of
+// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
+// that comes while the host starts is held and ends the program at its
+// first service.
+void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
+__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
+    catchBreakSignalsFirst;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
@@ -60,8 +70,11 @@ int main(int argc, char** argv) {
   }
 
   host::PlayHost made = host::makePlayHost(options);
-  if (!made.error.empty()) return fail(made.error);
-  host::installBreakSignals();
+  if (!made.error.empty()) {
+    // A wait for the input script that a signal cut short: nothing ran yet to clean up.
+    machine::BreakKind signal = host::takeSignalBreak();
+    return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
+  }
   machine::Machine pc(*made.host, options.machine);
   // A broken X connection cannot return to the program: its clean-up runs
   // where the program stands, then the process ends as a host failure.
@@ -73,7 +86,12 @@ int main(int argc, char** argv) {
   });
   std::string workingDir = currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
-  host::CommandTail tail = host::buildCommandTail(options.dosArgs, pc.files, workingDir);
+  std::vector<std::string> dosArgs = options.dosArgs;
+  host::FlicConversion converted;  // its temporary files go on every way out
+  std::string notices;
+  if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
+  std::fputs(notices.c_str(), stderr);
+  host::CommandTail tail = host::buildCommandTail(dosArgs, pc.files, workingDir);
   if (!tail.error.empty()) return fail(tail.error);
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\PLAY.EXE");
 

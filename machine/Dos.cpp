@@ -139,6 +139,12 @@ uint32_t Dos::readTicks(bool& midnight) {
   uint64_t day = ticks / Clock::TICKS_PER_DAY;
   midnight = day > reportedDay_;
   reportedDay_ = day;
+  return storeTicks(ticks);
+}
+
+uint32_t Dos::biosDataTicks() { return storeTicks(m_.pit.ticksSinceStartMidnight()); }
+
+uint32_t Dos::storeTicks(uint64_t ticks) {
   uint32_t count = uint32_t(ticks % Clock::TICKS_PER_DAY);
   m_.memory.write32(linearOf(layout::BIOS_DATA, 0x6C), count);
   return count;

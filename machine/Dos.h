@@ -48,6 +48,9 @@ class Dos {
 
   // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
   uint32_t readTicks(bool& midnight);
+  // The tick count as a program reads it from the BIOS data area (0040:006Ch),
+  // where the clock interrupt keeps it: no service call, so no polling pause.
+  uint32_t biosDataTicks();
   // INT 15h function 86h: waits the given microseconds. The host keeps
   // showing the screen and taking input meanwhile.
   void biosWait(uint32_t microseconds);
@@ -55,6 +58,9 @@ class Dos {
   void setStartDate(std::chrono::sys_days day) { startDay_ = day; }
 
  private:
+  // Writes the count of `ticks` to the BIOS data area and returns it.
+  uint32_t storeTicks(uint64_t ticks);
+
   Machine& m_;
   std::chrono::sys_days startDay_;
   uint64_t reportedDay_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // DOS files on host directories: drive letters map to host folders, each
 // path component is found regardless of case, and host errors become the
-// codes DOS reports.
+// codes DOS reports. The host's file system is reached through Host::files().
 #include <array>
 #include <cstdint>
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "machine/DosError.h"
 #include "machine/Host.h"
+#include "machine/HostFiles.h"
 
 namespace machine {
 
@@ -87,9 +88,12 @@ class DosFiles {
   };
   DosResult<Split> split(std::string_view dosPath) const;
   int hostFd(uint16_t handle) const;
+  bool isDirectory(const std::string& hostPath) const;
+  std::optional<std::string> findEntry(const std::string& dir, const std::string& name) const;
   DosResult<uint16_t> claimHandle(int fd);
 
   Host& host_;
+  HostFiles& fs_;
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;

@@ -6,7 +6,8 @@
 
 namespace machine {
 
-class Screen;  // the picture the machine shows (machine/Screen.h)
+class Screen;     // the picture the machine shows (machine/Screen.h)
+class HostFiles;  // the host's file system (machine/HostFiles.h)
 
 enum class OutputStream { Stdout = 1, Stderr = 2 };
 
@@ -30,7 +31,8 @@ class InputSink {
 // a signal (Interrupt, Terminate), the window closed, the idle limit, a limit
 // of the run (frames, duration), or a host failure (a dump that cannot be
 // written, a lost display) that main reports once the program has cleaned up.
-enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, RunLimit, HostFailure };
+// Hangup and Quit are the terminal closing and its quit key: breaks like Interrupt.
+enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, RunLimit, HostFailure, Hangup, Quit };
 
 // The events a recorder may dump: a frame played, a wait for a choice begun,
 // the end of a run in a graphics mode.
@@ -55,6 +57,8 @@ class Host {
   virtual int64_t timeOfDayNanos() = 0;
   virtual void sleepNanos(int64_t ns) = 0;
   virtual void writeOutput(OutputStream stream, std::span<const uint8_t> bytes) = 0;
+  // The files and directories that DOS drives map to.
+  virtual HostFiles& files() = 0;
   // Called whenever what is on screen may have changed and at every input poll.
   virtual void present(const Screen& screen) = 0;
   // Delivers pending input events. `nowNanos` is machine time, for scripted input.

@@ -18,8 +18,10 @@
 #include "machine/Input.h"
 #include "machine/IoBus.h"
 #include "machine/Layout.h"
+#include "machine/MachineConfig.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Process.h"
 #include "machine/Registers.h"
 #include "machine/Vga.h"
 #include "machine/VideoBios.h"
@@ -27,32 +29,11 @@
 
 namespace machine {
 
-struct MachineConfig {
-  CpuType cpu = CpuType::I80386;
-  unsigned conventionalKb = 640;
-  unsigned emsKb = 4096;
-  uint8_t emsMajor = 4, emsMinor = 0;
-  std::string adapter = "vesa";
-  unsigned vramKb = 1024;
-  unsigned vesaGranularityKb = 64;
-  TimeMode time = TimeMode::Virtual;
-  std::optional<std::chrono::sys_days> date;       // default: the host's date
-  std::optional<int64_t> startTimeOfDayNanos;      // default: the host's time, or 09:00 in virtual time
-  bool mono = false;
-};
-
 // How the last program ended.
 struct ProcessEnd {
   uint8_t status = 0;
   BreakKind breakKind = BreakKind::None;  // set when the host's Ctrl-Break ended it
   bool loadFailed = false;                // the program did not fit in conventional memory
-};
-
-// The running program's DOS view of itself.
-struct Process {
-  Seg psp = 0;
-  Seg environment = 0;
-  Seg image() const { return Seg(psp + 0x10); }
 };
 
 class Machine : private InputSink {

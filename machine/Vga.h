@@ -60,10 +60,6 @@ class Vga : public PortDevice, public Screen {
   uint8_t* writeWindow() { return writeWindow_; }
   const uint8_t* readWindow() const { return readWindow_; }
 
-  // Processor accesses to A000:0000-FFFF, for code run by the x86 runner.
-  uint8_t windowRead(uint16_t offset) const { return readWindow_[offset]; }
-  void windowWrite(uint16_t offset, uint8_t value) { writeWindow_[offset] = value; }
-
   // The mode the BIOS set: text (3, or 7 monochrome) or 640x480 with 256 colours.
   void setGraphics(bool graphics) { graphics_ = graphics; }
   void setTextMode(uint8_t mode);

@@ -2,7 +2,8 @@
 // --dump=DIR: every dump event writes DIR/NNNNNN.png (from 000001) and one
 // line "NNNNNN EVENT DETAIL" in DIR/index.txt. An empty detail leaves the
 // line as "NNNNNN EVENT", with no trailing space; control characters in the
-// detail become '?', so that each event stays one line.
+// detail become '?', so that each event stays one line. A picture is never
+// left half written, and a FIFO or device in the way is refused at once.
 #include <string>
 #include <string_view>
 #include <vector>

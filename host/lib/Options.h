@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/Machine.h"
+#include "machine/MachineConfig.h"
 
 namespace host {
 

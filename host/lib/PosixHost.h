@@ -1,6 +1,7 @@
 #pragma once
 // The parts of a host that every front end shares: the real clock, sleeping,
-// standard output and error, and Ctrl-Break from signals.
+// standard output and error, the file system, and Ctrl-Break from signals.
+#include "host/lib/PosixFiles.h"
 #include "machine/Host.h"
 
 namespace host {
@@ -11,6 +12,7 @@ class PosixHost : public machine::Host {
   int64_t timeOfDayNanos() override;
   void sleepNanos(int64_t ns) override;
   void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override;
+  machine::HostFiles& files() override { return files_; }
   void present(const machine::Screen&) override {}
   void pollInput(machine::InputSink&, int64_t) override {}
   machine::BreakKind pendingBreak() override;
@@ -20,6 +22,7 @@ class PosixHost : public machine::Host {
   bool programWroteErrors() const { return wroteErrors_; }
 
  private:
+  PosixFiles files_;
   bool wroteErrors_ = false;
 };
 

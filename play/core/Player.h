@@ -5,8 +5,13 @@
 #include <span>
 #include <string>
 
-#include "machine/Machine.h"
+#include "machine/Address.h"
+#include "machine/Process.h"
 #include "play/core/PlayerState.h"
+
+namespace machine {
+class Machine;
+}
 
 namespace play {
 
@@ -45,21 +50,18 @@ class Player {
   const machine::Seg expandSeg;
   PlayerState& state;
 
-  std::span<uint8_t> fileWindow() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::FILE_WINDOW_OFFSET),
-                               ImageLayout::FILE_WINDOW_BYTES);
-  }
-  std::span<uint8_t> scratch() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::SCRATCH_OFFSET), ImageLayout::SCRATCH_BYTES);
-  }
-  std::span<uint8_t> expandBuffer() {
-    return machine.memory.span(machine::linearOf(expandSeg, 0), ImageLayout::EXPAND_BYTES);
-  }
+  // The places of the program image, fixed for the player's lifetime.
+  std::span<uint8_t> fileWindow() const { return fileWindow_; }
+  std::span<uint8_t> scratch() const { return scratch_; }
+  std::span<uint8_t> expandBuffer() const { return expandBuffer_; }
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
   // The name of the file being played as the program named it, for the recorder.
   std::string playingName;
+
+ private:
+  std::span<uint8_t> fileWindow_, scratch_, expandBuffer_;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);

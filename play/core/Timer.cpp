@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machine/Machine.h"
+
 namespace play {
 
 namespace {
@@ -19,13 +21,34 @@ void SetUpTimer(Player& p) {
   p.machine.io.out8(TIMER_CHANNEL0, 0);
 }
 
+namespace {
+
+// The 256ths of the tick that channel 0's latched count has gone through.
+// The count falls from 65536 (read as 0) to 1: a high byte of 0 is either
+// the tick's start (count 0) or its last 256th (1 to 255).
+uint32_t LatchedFraction(Player& p) {
+  p.machine.io.out8(TIMER_CONTROL, LATCH_CHANNEL0);
+  uint8_t low = p.machine.io.in8(TIMER_CHANNEL0);
+  uint8_t high = p.machine.io.in8(TIMER_CHANNEL0);
+  if (high == 0) return low == 0 ? 0 : 255;
+  return 256u - high;
+}
+
+}  // namespace
+
 uint32_t ReadTime(Player& p) {
   bool midnight;  // the wait logic copes with the wrap itself
   uint32_t ticks = p.machine.dos.readTicks(midnight);
-  p.machine.io.out8(TIMER_CONTROL, LATCH_CHANNEL0);
-  p.machine.io.in8(TIMER_CHANNEL0);
-  uint8_t high = p.machine.io.in8(TIMER_CHANNEL0);
-  uint32_t fraction = (256u - high) & 0xFFu;
+  uint32_t fraction = LatchedFraction(p);
+  // A tick between the service call and the latch would pair the old count
+  // with a fraction of the new tick: read the count again (from the BIOS
+  // data area, no second call) and latch again when it moved. Ticks are
+  // 55 ms apart, so the second reading is consistent.
+  uint32_t again = p.machine.dos.biosDataTicks();
+  if (again != ticks) {
+    ticks = again;
+    fraction = LatchedFraction(p);
+  }
   return ((ticks & 0xFFFFFFu) << 8) + fraction;
 }
 

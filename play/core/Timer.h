@@ -14,7 +14,9 @@ inline constexpr uint32_t MillisecondsToTimeUnits(uint32_t ms) { return ms * 75 
 
 // The InitRoutines entry: channel 0 to mode 2 with the full count.
 void SetUpTimer(Player& p);
-// (tick count mod 2^24) x 256 + the 256ths of the current tick.
+// (tick count mod 2^24) x 256 + the 256ths of the current tick: one BIOS
+// call and a latched count, with the count taken again in the rare case that
+// a tick fell between the two.
 uint32_t ReadTime(Player& p);
 // Gives the system `units` TimeUnits (the BIOS wait service), rounded down
 // to whole microseconds.

@@ -1,5 +1,6 @@
 #pragma once
-// A host for tests: a clock the test moves, captured output, scripted keys and breaks.
+// A host for tests: a clock the test moves, captured output, scripted keys
+// and breaks, and the real file system with faults a test injects (FakeFiles).
 #include <deque>
 #include <functional>
 #include <map>
@@ -8,12 +9,17 @@
 
 #include "machine/Host.h"
 #include "machine/Screen.h"
+#include "tests/support/FakeFiles.h"
 
 namespace testing_support {
 
 class FakeHost : public machine::Host {
  public:
-  int64_t monotonicNanos() override { return now; }
+  int64_t monotonicNanos() override {
+    int64_t t = now;
+    now += advancePerRead;
+    return t;
+  }
   int64_t timeOfDayNanos() override { return timeOfDay; }
   void sleepNanos(int64_t ns) override {
     slept += ns;
@@ -22,6 +28,7 @@ class FakeHost : public machine::Host {
   void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override {
     (stream == machine::OutputStream::Stdout ? out : err).append(bytes.begin(), bytes.end());
   }
+  machine::HostFiles& files() override { return fs; }
   void present(const machine::Screen&) override { ++presents; }
   void pollInput(machine::InputSink& sink, int64_t) override {
     while (!events.empty()) {
@@ -68,6 +75,7 @@ class FakeHost : public machine::Host {
   std::function<int64_t()> machineNow;
 
   int64_t now = 1'000'000'000;
+  int64_t advancePerRead = 0;  // the clock moves on by this at every read
   int64_t timeOfDay = 9ll * 3600 * 1'000'000'000;
   int64_t slept = 0;
   std::string out, err;
@@ -76,6 +84,7 @@ class FakeHost : public machine::Host {
   int polls = 0;
   int breakAtPoll = 0;  // a Ctrl-Break at this input poll
   int presents = 0;
+  FakeFiles fs;
 };
 
 }  // namespace testing_support

@@ -1,6 +1,9 @@
 // --dump: what is written is what display memory and the DAC hold, and
 // index.txt names every picture exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +11,7 @@
 
 #include "host/lib/DumpFolder.h"
 #include "host/lib/Recorder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreen.h"
@@ -103,15 +107,45 @@ TEST(FrameDump, WriteFailuresAreReportedOnceAndEndTheRun) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/000003.png"));
 }
 
-TEST(FrameDump, AFullDiskIsAWriteFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(FrameDump, AFullDiskEndsTheRunAndLeavesNoPartialPicture) {
   TempDir tmp;
   host::Recorder host;
   ASSERT_EQ(host.startDump(tmp.path()), "");
-  std::filesystem::create_symlink("/dev/full", tmp.path() + "/000001.png");
   TestScreen screen;
   host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
-  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png" + ": No space left on device");
+  {
+    testing_support::FileSizeLimit disk(100);  // an index line fits, a picture does not
+    host.mark(machine::MarkEvent::Frame, "A.FLC 2", screen);
+  }
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000002.png" + ": File too large");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "index.txt"}));
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 frame A.FLC 1\n");
+}
+
+TEST(FrameDump, AFifoOrDeviceInTheWayIsRefusedAtOnce) {
+  TempDir tmp;
+  host::Recorder host;
+  ASSERT_EQ(host.startDump(tmp.path()), "");
+  ASSERT_EQ(mkfifo((tmp.path() + "/000001.png").c_str(), 0644), 0);  // nobody reads it
+  TestScreen screen;
+  host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png: not a regular file");
+
+  // An index that is not a regular file is not an earlier dump's: the folder is refused.
+  for (bool fifo : {false, true}) {
+    TempDir other;
+    std::string index = other.path() + "/index.txt";
+    if (fifo)
+      ASSERT_EQ(mkfifo(index.c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink("/dev/null", index);
+    host::Recorder again;
+    EXPECT_EQ(again.startDump(other.path()),
+              "will not dump into " + other.path() + ": it holds index.txt, which no dump wrote");
+  }
 }
 
 TEST(FrameDump, AFolderIsMadeOrClearedOfAnEarlierDumpOrRefusedUntouched) {

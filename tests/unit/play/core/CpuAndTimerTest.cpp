@@ -47,7 +47,7 @@ TEST(ReadTime, FractionRisesThroughTheTick) {
   struct Case {
     uint64_t clocksIntoTick;
     uint32_t fraction;
-  } cases[] = {{0, 0}, {1, 1}, {256, 1}, {257, 2}, {32768, 128}, {65280, 255}, {65281, 0}, {65535, 0}};
+  } cases[] = {{0, 0}, {1, 1}, {256, 1}, {257, 2}, {32768, 128}, {65280, 255}, {65281, 255}, {65535, 255}};
   h.runWithPlayer("", [&](play::Player& p) {
     play::SetUpTimer(p);
     uint64_t epoch = p.machine.clock.pitClocks();
@@ -60,6 +60,34 @@ TEST(ReadTime, FractionRisesThroughTheTick) {
       uint64_t expectedTicks = (epoch >> 16) + tick;
       EXPECT_EQ(t & 0xFF, c.fraction) << c.clocksIntoTick;
       EXPECT_EQ(t >> 8, expectedTicks & 0xFFFFFF) << c.clocksIntoTick;
+    }
+  });
+}
+
+// The clock moves on at every read while ReadTime runs, and a tick falls
+// at each of its reads in turn: the reading lies between the times before
+// and after it, never a tick behind.
+TEST(ReadTime, ATickDuringTheReadingIsNotLost) {
+  machine::MachineConfig config;
+  config.time = machine::TimeMode::Real;
+  config.startTimeOfDayNanos = 0;
+  PlayerHarness h(config);
+  h.runWithPlayer("", [&](play::Player& p) {
+    play::SetUpTimer(p);
+    uint64_t epoch = p.machine.clock.pitClocks();
+    uint64_t baseUnits = (epoch >> 16) << 8;  // the ticks counted before the timer set-up
+    // TimeUnits since midnight at the machine's present clock (one read).
+    auto unitsNow = [&] { return baseUnits + (p.machine.clock.pitClocks() - epoch) / 256; };
+    const int64_t step = 700;  // a little under one timer clock
+    h.host.advancePerRead = step;
+    for (int64_t lead = 0; lead < 10; ++lead) {
+      uint64_t boundary = epoch + uint64_t(2000 + lead) * 65536;
+      h.host.now = 1'000'000'000 + nanosAt(boundary, 0) - lead * step;
+      uint64_t before = unitsNow();
+      uint64_t reading = play::ReadTime(p);
+      uint64_t after = unitsNow() + 1;
+      EXPECT_GE(reading, before) << "tick at read " << lead;
+      EXPECT_LE(reading, after) << "tick at read " << lead;
     }
   });
 }
