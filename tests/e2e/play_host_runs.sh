@@ -76,6 +76,12 @@ status=$?
 [ $status = 0 ] && pass "--error-status, a good play gives 0" || fail "--error-status good play: $status"
 expect "no --error-status, missing file" 0 "$banner" 'missing.flc: File not found\r\n' -- "$play" $h missing.flc
 
+# No display: one line of ours, none of the libraries'.
+expect "no display at all" 2 "$banner" "play: cannot open a window: no display found (set DISPLAY, or use --video=headless)\n" -- \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$play" WINDOW.FLC
+expect "a display that is not there" 2 "$banner" "play: cannot connect to display :55\n" -- \
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:55 "$play" WINDOW.FLC
+
 # The adapter names --help lists are the ones --adapter takes.
 names=$("$play" --list-adapters)
 [ -n "$names" ] && for a in $names; do "$play" $h --adapter="$a" -? >/dev/null 2>&1 || fail "--adapter=$a refused"; done
