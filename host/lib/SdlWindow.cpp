@@ -152,6 +152,8 @@ void SdlWindow::closeWindow() {
 
 void SdlWindow::checkDisplay() {
   if (lost_) return;
+  // A broken connection is reported where it breaks (X11Errors): here it only stops all drawing.
+  if (x11ConnectionLost()) lost_ = true;
   if (auto error = takeX11Error()) {
     lost_ = true;
     fail("lost the display: " + *error);
