@@ -87,6 +87,7 @@ check "and the title loses [paused]" title_is 'play - SHAPES.FLC'
 kill -INT "$run"
 wait "$run"
 check "Ctrl-Break ends the window run with 130" test $? = 130
+check "nothing but play's own lines on standard error" test "$(grep -vc '^play: ' err)" = 0
 
 # -g: the last picture stays until a key.
 "$play" --dump=dumpg WINDOW.FLC -g >/dev/null 2>&1 &
