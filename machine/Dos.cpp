@@ -60,9 +60,20 @@ bool Dos::pollCharacter(uint8_t& ch) {
 }
 
 uint8_t Dos::readCharacter() {
+  constexpr uint8_t CTRL_C = 3;
+  m_.checkBreak();
+  m_.host.keyRead(m_.vga);
   uint8_t ch;
+  bool extended = pendingScan_;  // the second byte of a key is no Ctrl-C
   while (!pollCharacter(ch)) m_.clock.wait(HOST_POLL_NANOS);
+  if (ch == CTRL_C && !extended) m_.breakNow(BreakKind::Interrupt);
+  m_.console.startLastWords();
   return ch;
+}
+
+void Dos::writeCharacter(uint8_t ch) {
+  m_.checkBreak();
+  m_.console.writeCharacter(ch);
 }
 
 void Dos::printString(FarPtr text) {
@@ -74,7 +85,7 @@ void Dos::printString(FarPtr text) {
     if (c == '$') break;
     bytes.push_back(c);
   }
-  m_.host.writeOutput(OutputStream::Stdout, bytes);
+  m_.console.write(OutputStream::Stdout, bytes);
 }
 
 FarPtr Dos::vector(uint8_t number) { return m_.memory.readFar(layout::INTERRUPT_TABLE + number * 4u); }

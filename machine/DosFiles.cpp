@@ -1,5 +1,7 @@
 #include "machine/DosFiles.h"
 
+#include "machine/Console.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -296,8 +298,13 @@ DosResult<uint16_t> DosFiles::write(uint16_t handle, std::span<const uint8_t> by
   if (fd == CLOSED) return DosResult<uint16_t>::fail(DOS_INVALID_HANDLE);
   size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
   if (fd == CONSOLE) {
-    if (handle == 1 || handle == 2)
-      host_.writeOutput(handle == 1 ? OutputStream::Stdout : OutputStream::Stderr, bytes.first(want));
+    if (handle == 1 || handle == 2) {
+      OutputStream stream = handle == 1 ? OutputStream::Stdout : OutputStream::Stderr;
+      if (console_)
+        console_->write(stream, bytes.first(want));
+      else
+        host_.writeOutput(stream, bytes.first(want));
+    }
     return {uint16_t(want), DOS_OK};
   }
   if (want == 0) {

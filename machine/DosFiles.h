@@ -16,6 +16,8 @@
 
 namespace machine {
 
+class Console;
+
 class DosFiles {
  public:
   static constexpr int HANDLE_COUNT = 20;  // a process's handle table, as DOS starts it
@@ -24,6 +26,8 @@ class DosFiles {
 
   explicit DosFiles(Host& host);
   ~DosFiles();
+  // Where the console handles write; without one, straight to the host.
+  void setConsole(Console* console) { console_ = console; }
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
@@ -94,6 +98,7 @@ class DosFiles {
 
   Host& host_;
   HostFiles& fs_;
+  Console* console_ = nullptr;
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;

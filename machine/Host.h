@@ -70,6 +70,12 @@ class Host {
   virtual void idle(int64_t /*nowNanos*/) {}
   // Told at each event the recorder may dump.
   virtual void mark(MarkEvent /*event*/, std::string_view /*detail*/, const Screen& /*screen*/) {}
+  // Told each time the program asks DOS for a key and waits for it (08h),
+  // before the key is taken: a headless host records the screen the user
+  // would be looking at.
+  virtual void keyRead(const Screen& /*screen*/) {}
+  // The console's bell (character 7 written to standard output).
+  virtual void bell() {}
 };
 
 }  // namespace machine

@@ -16,10 +16,11 @@ cd "$root"
 # folder is its own.
 public_headers=(
   play/decode/AnimFormat.h play/decode/FrameChunks.h play/decode/HeaderCopy.h
-  play/decode/Palette.h play/decode/Window.h
+  play/decode/Palette.h play/decode/Window.h play/decode/ScreenDecoders.h
   play/video/Adapter.h play/video/Bank.h
-  play/script/Script.h
+  play/script/Script.h play/script/Routines.h
   play/store/BlockStore.h play/store/ExpandedMemory.h play/store/SwapFile.h
+  play/store/RegisterForms.h play/store/FarBytes.h
 )
 subsystems=" decode video script store "
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   AddSheetCommand(app);
   AddDemoCommand(app);
   AddSampleCommand(app);
+  AddScriptCommand(app);
   auto isSubcommand = [&](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
       if (sub->get_name() == name) return true;

@@ -3,6 +3,8 @@
 #include "machine/Machine.h"
 #include "play/core/ArgList.h"
 #include "play/top/MainRoutine.h"
+#include "play/top/PlayFile.h"
+#include "play/script/Routines.h"
 #include "play/top/Routines.h"
 
 namespace play {
@@ -11,6 +13,7 @@ void PrepareImage(Player& p) {
   p.machine.dosMemory.resize(p.process.psp, ImageLayout::TOTAL_PARAS);  // not checked, as at any start
   ResetPlayerState(p.state);
   p.lastErrorText = nullptr;
+  InstallScriptServices(p, PlayFile);
 }
 
 void RunPlayer(machine::Machine& machine, const machine::Process& process, const std::function<void(Player&)>& main) {
