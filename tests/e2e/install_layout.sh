@@ -12,6 +12,7 @@ check() {  # check NAME COMMAND...
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
 }
 for f in bin/flick-play bin/flick; do check "$f runs" test -x "$prefix/$f"; done
+[ -e "$build/flick-install" ] && check "bin/flick-install" test -x "$prefix/bin/flick-install"
 check "no play or install on the PATH" test ! -e "$prefix/bin/play" -a ! -e "$prefix/bin/install"
 for f in share/man/man1/flick-play.1 share/man/man1/flick.1 share/bash-completion/completions/flick-play \
          share/bash-completion/completions/flick share/zsh/site-functions/_flick-play share/zsh/site-functions/_flick \
