@@ -1,7 +1,7 @@
 # bash completion for flick.
 _flick() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local commands="pack export info check sheet demo sample"
+  local commands="pack export info check sheet demo sample script"
   if [ "$COMP_CWORD" -eq 1 ]; then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
@@ -12,6 +12,8 @@ _flick() {
     export) options="--flc --png --gif --screen --help" ;;
     info) options="--frames --json --help" ;;
     sheet) options="-o --output --every --columns --help" ;;
+    script) [ "$COMP_CWORD" -eq 2 ] && { COMPREPLY=($(compgen -W "build dump" -- "$cur")); return; }
+            options="-o --output --help" ;;
     sample) [ "$COMP_CWORD" -eq 2 ] && { COMPREPLY=($(compgen -W "delta dithered" -- "$cur")); return; }
             options="--help" ;;
     *) options="--help" ;;
