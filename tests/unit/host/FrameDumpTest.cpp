@@ -166,7 +166,13 @@ TEST(FrameDump, AFolderIsMadeOrClearedOfAnEarlierDumpOrRefusedUntouched) {
   EXPECT_EQ(contents(dir + "/index.txt"), "000001 frame B.FLC 1\n");
   EXPECT_FALSE(std::filesystem::exists(dir + "/000002.png"));
 
-  for (const char* foreign : {"notes.txt", "1.png", "0000001.png", "000001.PNG"}) {
+  std::ofstream(dir + "/000007.png.part4242") << "cut short";  // a crashed run's temporary picture
+  ASSERT_EQ(host::prepareDumpFolder(dir), "");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/000007.png.part4242"));
+  host::Recorder third;
+  ASSERT_EQ(third.startDump(dir), "");
+  third.mark(machine::MarkEvent::Frame, "B.FLC 1", screen);
+  for (const char* foreign : {"notes.txt", "1.png", "0000001.png", "000001.PNG", "000001.png.partx"}) {
     SCOPED_TRACE(foreign);
     std::ofstream(dir + "/" + foreign) << "mine";
     EXPECT_EQ(host::prepareDumpFolder(dir),
