@@ -16,7 +16,7 @@ ScreenshotResult saveScreenshot(const machine::Screen& screen) {
   ScreenshotResult r;
   std::vector<uint8_t> png;
   std::array<uint8_t, 768> palette = expandDac(screen.dac());
-  r.error = encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png);
+  r.error = tools::encodeIndexedPng(screen.pixels(), machine::Screen::WIDTH, machine::Screen::HEIGHT, palette, png);
   if (!r.error.empty()) return r;
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
