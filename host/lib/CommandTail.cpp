@@ -127,7 +127,12 @@ CommandTail buildCommandTail(const std::vector<std::string>& words, machine::Dos
     Word w{word, std::nullopt};
     if (isHostPath(word)) {
       w.hostPath = absoluteHostPath(word, workingDir);
-      auto dos = files.dosPathOf(*w.hostPath);
+      // A relative path stays relative: the current directory of C: is the working directory.
+      std::optional<std::string> dos = files.dosPathOf(*w.hostPath);
+      if (word[0] != '/') {
+        dos = word;
+        std::replace(dos->begin(), dos->end(), '/', '\\');
+      }
       w.text = dos && dosCanCarry(*dos) ? *dos : std::string();
     }
     parts.push_back(std::move(w));

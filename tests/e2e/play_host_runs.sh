@@ -36,8 +36,7 @@ cp WINDOW.FLC "two words/w.flc"
 
 expect "absolute missing path" 0 "$banner" "C:${tmp//\//\\\\}\\\\gone\\\\missing.flc: File not found\\r\\n" -- \
   "$play" $h "$tmp/gone/missing.flc"
-expect "relative missing path" 0 "$banner" "C:${tmp//\//\\\\}\\\\sub\\\\missing.flc: File not found\\r\\n" -- \
-  "$play" $h sub/missing.flc
+expect "relative missing path" 0 "$banner" 'sub\\missing.flc: File not found\r\n' -- "$play" $h sub/missing.flc
 
 # Runs that end: after N frames, S machine seconds, or the headless -l0 cap.
 "$play" $h --dump=frames --frames=5 SHAPES.FLC -l0 >/dev/null 2>err

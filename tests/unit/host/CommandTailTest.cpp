@@ -15,12 +15,6 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string dosOf(const std::string& hostPath) {
-  std::string out = "C:";
-  for (char c : hostPath) out += c == '/' ? '\\' : c;
-  return out;
-}
-
 struct CommandTailTest : ::testing::Test {
   testing_support::FakeHost fake;
   machine::DosFiles files{fake};
@@ -37,9 +31,7 @@ TEST_F(CommandTailTest, HostPathsBecomeDosPathsAndOptionsStay) {
       {{"/etc/hostname", "/g", "/s5", "-l2", "/?"}, " C:\\etc\\hostname /g /s5 -l2 /?"},
       // Existing or not, absolute or relative with a "/".
       {{"/nonexistent/x.flc"}, " C:\\nonexistent\\x.flc"},
-      {{"sub/a.flc", "./b.flc", "../up/c.flc"},
-       " " + dosOf(tmp.path() + "/sub/a.flc") + " " + dosOf(tmp.path() + "/b.flc") + " " +
-           dosOf(std::filesystem::path(tmp.path()).parent_path().string() + "/up/c.flc")},
+      {{"sub/a.flc", "./b.flc", "../up/c.flc"}, " sub\\a.flc .\\b.flc ..\\up\\c.flc"},
       // Plain names and DOS paths are the program's own.
       {{"intro.flc", "C:\\FILMS\\A.FLC", "-s/x"}, " intro.flc C:\\FILMS\\A.FLC -s/x"},
   };
@@ -81,6 +73,20 @@ TEST_F(CommandTailTest, WhatDosCannotCarryGoesThroughADriveOfItsFolder) {
   std::string got;
   in >> got;
   EXPECT_EQ(got, "ok");
+}
+
+TEST_F(CommandTailTest, ARelativePathResolvesFromTheWorkingDirectory) {
+  std::filesystem::create_directories(tmp.path() + "/w/sub");
+  std::ofstream(tmp.path() + "/w/sub/a.flc") << "a";
+  std::ofstream(tmp.path() + "/w/sub/b c.flc") << "b";
+  files.setCurrentHostDirectory(tmp.path() + "/w");
+  host::CommandTail t = host::buildCommandTail({"sub/a.flc", "sub/b c.flc"}, files, tmp.path() + "/w");
+  ASSERT_EQ(t.tail, " sub\\a.flc D:\\BC~1.FLC");
+  for (const char* name : {"sub\\a.flc", "D:\\BC~1.FLC"}) {
+    auto r = files.resolve(name);
+    ASSERT_TRUE(r.ok()) << name;
+    EXPECT_TRUE(r.value.exists) << name;
+  }
 }
 
 TEST_F(CommandTailTest, AnAliasNeverTakesANameTheFolderHas) {
