@@ -152,8 +152,7 @@ CommandTail buildCommandTail(const std::vector<std::string>& words, machine::Dos
     return true;
   };
   for (Word& w : parts)
-    if (w.hostPath && w.text.empty() && !alias(w))
-      return {{}, "no free drive letter for " + *w.hostPath};
+    if (w.hostPath && w.text.empty() && !alias(w)) return {{}, "no free drive letter for " + *w.hostPath};
   while (length() > COMMAND_TAIL_LIMIT) {
     auto weight = [](const Word& w) { return w.hostPath ? w.text.size() + 1 : 0; };
     auto longest = std::max_element(parts.begin(), parts.end(),

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
 #include "host/lib/WholeFile.h"
+#include "tools/lib/IndexedPng.h"
 
 namespace host {
 

@@ -37,9 +37,17 @@ const char* environment(const char* name) {
 
 bool isModifier(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-      return true;
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR: return true;
     default: return false;
   }
 }
@@ -242,7 +250,8 @@ void SdlWindow::holdUntilDismissed() {
     switch (event.type) {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
-        bool hostOnly = (key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_s);
+        bool hostOnly =
+            (key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_s);
         if (hostOnly) {
           hostKey(key, event.key.repeat);
         } else if (!isModifier(key.sym)) {

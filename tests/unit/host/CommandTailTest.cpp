@@ -1,13 +1,12 @@
 // Host paths on the DOS command line: what DOS can carry goes as a DOS path,
 // anything else as a name on a drive mapped to the file's folder, which the
 // machine's files resolve to the real file for reading and writing.
-#include "host/lib/CommandTail.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "host/lib/CommandTail.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/TempDir.h"
 
@@ -48,9 +47,8 @@ TEST_F(CommandTailTest, WhatDosCannotCarryGoesThroughADriveOfItsFolder) {
   std::filesystem::create_directory(dir);
   std::ofstream(dir + "/Fenêtre ouverte.flc") << "picture";
   std::ofstream(dir + "/plain.flc") << "plain";
-  host::CommandTail t =
-      host::buildCommandTail({dir + "/Fenêtre ouverte.flc", dir + "/plain.flc", dir + "/new file.txt", "-g"}, files,
-                             tmp.path());
+  host::CommandTail t = host::buildCommandTail(
+      {dir + "/Fenêtre ouverte.flc", dir + "/plain.flc", dir + "/new file.txt", "-g"}, files, tmp.path());
   ASSERT_EQ(t.error, "");
   // One drive for the folder; names it cannot carry as NAME~N.EXT, unique in the folder.
   EXPECT_EQ(t.tail, " D:\\FENTRE~1.FLC D:\\plain.flc D:\\NEWFIL~1.TXT -g");
