@@ -295,6 +295,14 @@ bool SdlWindow::hostKey(const SDL_Keysym& key, bool repeat) {
 void SdlWindow::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // A user's close comes as a window event first, which takes the window
+      // away. A quit while it is open on Wayland is SDL giving up on a lost
+      // compositor connection.
+      if (window_ && std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "wayland") {
+        lost_ = true;
+        fail("lost the display: the Wayland connection is broken");
+        break;
+      }
       closed_ = true;
       pending_.push_back({machine::InputEvent::Kind::Close});
       closeWindow();
