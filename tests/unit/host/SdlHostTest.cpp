@@ -121,7 +121,9 @@ TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
   screen.pixel(5, 5) ^= 0xFF;
   host.present(screen);  // within the same refresh period: drawn later
   // (A loaded machine may have let the period pass already.)
-  if (std::chrono::steady_clock::now() - drawn < std::chrono::milliseconds(10)) EXPECT_EQ(host.renders(), 1u);
+  if (std::chrono::steady_clock::now() - drawn < std::chrono::milliseconds(10)) {
+    EXPECT_EQ(host.renders(), 1u);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   host.pendingBreak();  // any call from the machine lets a due picture out
   EXPECT_EQ(host.renders(), 2u);
