@@ -38,4 +38,10 @@ _flick_play
 check "bash completes adapter names" test "${COMPREPLY[*]}" = "--adapter=tseng3000 --adapter=tseng4000"
 check "the desktop entry opens files with flick-play" grep -qx 'Exec=flick-play %f' "$prefix/share/applications/flick-play.desktop"
 check "the MIME type knows the type word at offset 4" grep -q 'offset="4" value="CT"' "$prefix/share/mime/packages/flick.xml"
+if command -v update-mime-database >/dev/null; then
+  cp -r "$prefix/share/mime" "$tmp/mime"
+  update-mime-database "$tmp/mime" >/dev/null 2>&1
+  check "shared-mime-info takes the type" test -s "$tmp/mime/video/x-flick.xml"
+  check "and its magic" grep -aq 'video/x-flick' "$tmp/mime/magic"
+fi
 finish
