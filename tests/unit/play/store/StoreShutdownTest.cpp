@@ -71,6 +71,20 @@ TEST_F(StoreShutdownTest, CtrlBreakGivesBackTheHandleAndDeletesTheSwapFileOnce) 
   expectGivenBackOnce();
 }
 
+// A lost X connection: the host runs the ending where the program stands,
+// since Xlib's handler may not return, and the process exits after it.
+TEST_F(StoreShutdownTest, AnEndingInPlaceGivesThemBackOnceBeforeTheHostExits) {
+  machine::ProcessEnd end = runWholePlayer([&](Player& p) {
+    takeEmsAndSwap(p);
+    machine().terminateInPlace(machine::BreakKind::HostFailure);
+    EXPECT_EQ(machine().ems.callCount(Ems::DEALLOCATE), 1u);
+    EXPECT_TRUE(dir.names().empty());
+  });
+  // Here the host would have exited; the process's own end runs nothing twice.
+  EXPECT_EQ(end.breakKind, machine::BreakKind::HostFailure);
+  expectGivenBackOnce();
+}
+
 TEST_F(StoreShutdownTest, TheNormalEndingGivesThemBackOnce) {
   machine::ProcessEnd end = runWholePlayer([&](Player& p) { takeEmsAndSwap(p); });
   EXPECT_EQ(end.status, 0);
