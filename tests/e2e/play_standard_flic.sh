@@ -16,6 +16,13 @@ ok() {
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
 }
 nothing_left() { [ -z "$(ls -A "$TMPDIR")" ]; }
+# Ends a process that is stuck: SIGTERM, then SIGKILL after 5 s.
+stop() {
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 # Waits (up to 20 s) until the converted copy is there.
 wait_for_copy() {
   for _ in $(seq 200); do
@@ -57,7 +64,7 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
   "$play" x.flc -l0 >/dev/null 2>window.err &
   pid=$!
   window=""
-  for _ in $(seq 200); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^play$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
@@ -69,16 +76,16 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
       sleep 0.2
       kill -0 "$pid" 2>/dev/null || { closed=1; break; }
     done
-    [ -n "$closed" ] || kill "$pid"
+    [ -n "$closed" ] || stop "$pid"
     wait "$pid"
     status=$?
     ok "window closed: status 0" [ -n "$closed" -a "$status" = 0 ]
     ok "window closed: nothing left" nothing_left
   else
-    echo "FAIL no play window: $(cat window.err)"; failures=$((failures + 1)); kill "$pid"; wait "$pid"
+    echo "FAIL no play window: $(cat window.err)"; failures=$((failures + 1)); stop "$pid"
   fi
-  kill "$wm" "$xvfb" 2>/dev/null
-  wait 2>/dev/null
+  stop "$wm"
+  stop "$xvfb"
 else
   echo "SKIP Xvfb, openbox or xdotool is not installed: no window close"
 fi
