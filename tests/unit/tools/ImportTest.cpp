@@ -140,6 +140,9 @@ TEST(PngImport, RefusesWhatItCannotTakeWithTheFileNamed) {
   std::vector<uint8_t> cutBytes = indexedPng({Picture(3, 3), {}});
   cutBytes.resize(40);
   const std::string cut = dir.write("cut.png", cutBytes);
+  std::vector<uint8_t> bigFlc(128, 0);
+  bigFlc[4] = 0x12, bigFlc[5] = 0xAF, bigFlc[6] = 1, bigFlc[8] = 0x20, bigFlc[9] = 3, bigFlc[10] = 0x58, bigFlc[11] = 2;
+  const std::string big = dir.write("big.flc", bigFlc);  // 800x600: refused before any frame is read
   TempDir empty;
   struct Case {
     std::vector<std::string> inputs;
@@ -150,6 +153,7 @@ TEST(PngImport, RefusesWhatItCannotTakeWithTheFileNamed) {
       {{a, c}, c + ": picture 2 is 3x3, not 4x4 like the first"},
       {{wide}, wide + ": pictures of 700x2 are larger than the 640x480 screen (give --size)"},
       {{text}, text + ": not a PNG, GIF, FLI or FLC file"},
+      {{big}, big + ": pictures of 800x600 are larger than the 640x480 screen (give --size)"},
       {{a, text}, text + ": not a PNG file"},
       {{empty.path()}, empty.path() + ": no PNG files in the folder"},
       {{a, empty.path()}, empty.path() + ": a folder can only be the one input"},

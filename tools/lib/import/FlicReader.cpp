@@ -26,6 +26,7 @@ constexpr uint16_t BLACK = 13;
 constexpr uint16_t BYTE_RUN = 15;
 constexpr uint16_t COPY = 16;
 constexpr unsigned FLI_JIFFY_US = 14286;  // 1/70 s
+constexpr uint16_t MAX_SIDE = 4096;        // larger pictures only scaled down would fit anyway
 
 // COLOUR_256 and COLOUR_64: packets of (skip, count, count x RGB), no pad.
 void decodeColour(BodyCursor& in, Palette& palette, bool sixBit) {
@@ -136,8 +137,8 @@ FlicReading readFlic(std::span<const uint8_t> file) {
   const unsigned frames = loadLe16(file, 6);
   uint16_t width = loadLe16(file, 8), height = loadLe16(file, 10);
   if (fli && (width == 0 || height == 0)) width = 320, height = 200;
-  if (width == 0 || height == 0) {
-    out.error = "header: empty picture size";
+  if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) {
+    out.error = "header: picture size " + std::to_string(width) + "x" + std::to_string(height) + " outside 1x1 to 4096x4096";
     return out;
   }
   if (frames == 0) {
