@@ -122,8 +122,11 @@ TEST(FlicReader, DamagedFilesAreReportedNotTrusted) {
   const std::vector<uint8_t> oneFrame = FlicFile(FLC_MAGIC, 1, 4, 2, 10).frame({{13, {}}}).bytes();
   std::vector<uint8_t> hugeChunk = oneFrame;
   hugeChunk[144] = 0xFF;  // the chunk's size
+  std::vector<uint8_t> deep = oneFrame;
+  deep[12] = 16;
   const Case cases[] = {
       {"not a FLIC", std::vector<uint8_t>(128, 0), "not a standard FLI or FLC file"},
+      {"16-bit pixels", deep, "header: 16 bits a pixel; only 8-bit (256-colour) files are read"},
       {"no frames", FlicFile(FLC_MAGIC, 0, 4, 2, 10).bytes(), "header: no frames"},
       {"frame missing", truncated(oneFrame, 128), "frame 1: the file ends before it"},
       {"record past the end", truncated(oneFrame, 149), "frame 1: record size 22 does not fit the file"},

@@ -145,6 +145,11 @@ FlicReading readFlic(std::span<const uint8_t> file) {
     out.error = "header: no frames";
     return out;
   }
+  const uint16_t depth = loadLe16(file, 12);
+  if (!fli && depth != 8 && depth != 0) {
+    out.error = "header: " + std::to_string(depth) + " bits a pixel; only 8-bit (256-colour) files are read";
+    return out;
+  }
   out.speedMs = fli ? uint32_t((uint64_t(loadLe16(file, 16)) * FLI_JIFFY_US + 500) / 1000) : loadLe32(file, 16);
   size_t pos = HEADER_SIZE;
   if (!fli && loadLe32(file, 80) >= HEADER_SIZE) pos = loadLe32(file, 80);
