@@ -12,7 +12,7 @@ namespace tools::commands {
 void AddCheckCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("check", "Check that animation file IN obeys every rule of the format");
   auto in = std::make_shared<std::string>();
-  cmd->add_option("IN", *in, "the animation file")->required();
+  cmd->add_option("IN", *in, "the animation file")->required()->type_name("IN");
   cmd->footer(
       "Prints each fault as IN: PLACE: WHAT (for example IN: frame 12, chunk 2 (line delta): line 481 is below the "
       "480-line rectangle) and ends with status 1; a sound file gets IN: valid and status 0. A file larger than the "

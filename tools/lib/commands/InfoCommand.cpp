@@ -170,7 +170,7 @@ void printScript(const InfoArgs& a, std::span<const uint8_t> file) {
 void AddInfoCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("info", "Describe animation or script file IN: size, speed, frames and chunks");
   auto a = std::make_shared<InfoArgs>();
-  cmd->add_option("IN", a->in, "the file")->required();
+  cmd->add_option("IN", a->in, "an animation or script file")->required()->type_name("IN");
   cmd->add_flag("--frames", a->frames, "list every frame record with its chunks: type, stored and expanded size");
   cmd->add_flag("--json", a->json, "the same as one JSON object");
   cmd->callback([a] {
