@@ -1,5 +1,7 @@
 #include "machine/DosFiles.h"
 
+#include "machine/Console.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -112,6 +114,14 @@ std::optional<std::string> DosFiles::dosPathOf(const std::string& hostPath) cons
   return dos;
 }
 
+void DosFiles::addShortName(const std::string& hostDir, const std::string& shortName, std::string hostName) {
+  std::string dir = hostDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::string key = shortName;
+  for (char& c : key) c = upper(c);
+  shortNames_[{dir, key}] = std::move(hostName);
+}
+
 void DosFiles::setCurrentHostDirectory(const std::string& hostDir) {
   auto dos = dosPathOf(hostDir);
   if (!dos) return;
@@ -183,10 +193,14 @@ DosResult<DosFiles::Resolved> DosFiles::resolve(std::string_view dosPath) const 
   const auto& parts = s.value.components;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    auto found = findEntry(host, parts[i]);
+    std::string upperPart = parts[i];
+    for (char& c : upperPart) c = upper(c);
+    auto shortName = shortNames_.find({host, upperPart});
+    const std::string& name = shortName == shortNames_.end() ? parts[i] : shortName->second;
+    auto found = findEntry(host, name);
     if (!found) {
       if (!last) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
-      return {Resolved{join(host, parts[i]), false}, DOS_OK};
+      return {Resolved{join(host, name), false}, DOS_OK};
     }
     host = join(host, *found);
     if (!last && !isDirectory(host)) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
@@ -284,8 +298,13 @@ DosResult<uint16_t> DosFiles::write(uint16_t handle, std::span<const uint8_t> by
   if (fd == CLOSED) return DosResult<uint16_t>::fail(DOS_INVALID_HANDLE);
   size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
   if (fd == CONSOLE) {
-    if (handle == 1 || handle == 2)
-      host_.writeOutput(handle == 1 ? OutputStream::Stdout : OutputStream::Stderr, bytes.first(want));
+    if (handle == 1 || handle == 2) {
+      OutputStream stream = handle == 1 ? OutputStream::Stdout : OutputStream::Stderr;
+      if (console_)
+        console_->write(stream, bytes.first(want));
+      else
+        host_.writeOutput(stream, bytes.first(want));
+    }
     return {uint16_t(want), DOS_OK};
   }
   if (want == 0) {

@@ -16,6 +16,8 @@
 
 namespace machine {
 
+class Console;
+
 class DosFiles {
  public:
   static constexpr int HANDLE_COUNT = 20;  // a process's handle table, as DOS starts it
@@ -24,6 +26,8 @@ class DosFiles {
 
   explicit DosFiles(Host& host);
   ~DosFiles();
+  // Where the console handles write; without one, straight to the host.
+  void setConsole(Console* console) { console_ = console; }
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
@@ -36,6 +40,11 @@ class DosFiles {
   void setCurrentHostDirectory(const std::string& hostDir);
   // The DOS path of a host file or directory, if a mapped drive holds it.
   std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+
+  // A short name by which DOS paths reach an entry of a host directory
+  // whose own name a DOS command line cannot carry (blanks, non-ASCII, a
+  // long name). The entry need not exist yet: it is created under its own name.
+  void addShortName(const std::string& hostDir, const std::string& shortName, std::string hostName);
 
   struct Resolved {
     std::string hostPath;
@@ -89,9 +98,11 @@ class DosFiles {
 
   Host& host_;
   HostFiles& fs_;
+  Console* console_ = nullptr;
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;
+  std::map<std::pair<std::string, std::string>, std::string> shortNames_;  // (folder, upper-case short name) to name
   char current_ = 'C';
   std::vector<int> fds_;
   uint32_t uniqueCounter_ = 0;

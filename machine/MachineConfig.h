@@ -24,6 +24,9 @@ struct MachineConfig {
   std::optional<std::chrono::sys_days> date;       // default: the host's date
   std::optional<int64_t> startTimeOfDayNanos;      // default: the host's time, or 09:00 in virtual time
   bool mono = false;
+  // The text screen is the console: standard output is shown on it at the
+  // cursor (Console). Otherwise it goes straight to the host.
+  bool screenConsole = false;
 };
 
 }  // namespace machine

@@ -46,10 +46,13 @@ std::string standardFlicKind(const std::string& path) {
 
 }  // namespace
 
-FlicConversion::~FlicConversion() {
+FlicConversion::~FlicConversion() { removeFiles(); }
+
+void FlicConversion::removeFiles() {
   if (folder_.empty()) return;
   std::error_code ec;
   fs::remove_all(folder_, ec);
+  folder_.clear();
 }
 
 std::string FlicConversion::makeFolder() {

@@ -17,11 +17,17 @@ class PosixHost : public machine::Host {
   void pollInput(machine::InputSink&, int64_t) override {}
   machine::BreakKind pendingBreak() override;
 
+  // Whether the program wrote anything to its standard error: the program
+  // reports every error there and nothing else (--error-status).
+  bool programWroteErrors() const { return wroteErrors_; }
+
  private:
   PosixFiles files_;
+  bool wroteErrors_ = false;
 };
 
-// The exit status of a program run as the host reports it.
+// The exit status of a program run as the host reports it (a host failure
+// is reported by main, with its message, as 2).
 int exitStatusFor(uint8_t programStatus, machine::BreakKind breakKind);
 
 }  // namespace host

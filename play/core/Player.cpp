@@ -14,6 +14,8 @@ Player::Player(machine::Machine& m, const machine::Process& p)
       fileWindow_(m.memory.span(machine::linearOf(dataSeg, ImageLayout::FILE_WINDOW_OFFSET),
                                 ImageLayout::FILE_WINDOW_BYTES)),
       scratch_(m.memory.span(machine::linearOf(dataSeg, ImageLayout::SCRATCH_OFFSET), ImageLayout::SCRATCH_BYTES)),
+      pointerBackground_(m.memory.span(machine::linearOf(dataSeg, ImageLayout::POINTER_BACKGROUND_OFFSET),
+                                       ImageLayout::POINTER_BACKGROUND_BYTES)),
       expandBuffer_(m.memory.span(machine::linearOf(expandSeg, 0), ImageLayout::EXPAND_BYTES)) {}
 
 }  // namespace play

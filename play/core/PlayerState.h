@@ -6,6 +6,7 @@
 
 #include "play/core/DecodeState.h"
 #include "play/core/PaletteState.h"
+#include "play/core/ScriptState.h"
 #include "play/core/StoreState.h"
 #include "play/core/VideoState.h"
 
@@ -56,7 +57,7 @@ struct PlayerState {
   StoreState store;
   DecodeState decode;
   PaletteState palette;
-  uint16_t Reserved2;  // fills the record out to its 4-byte alignment
+  ScriptState script;
 };
 
 // No padding anywhere in the record, so a value-initialised one is zero in

@@ -40,7 +40,7 @@ uint16_t PlayFile(Player& p) {
   s.WindowPos = sizeof s.HeaderCopy;
 
   uint16_t type = HeaderField(s, AnimHeaderLayout::type);
-  if (type == TYPE_SCRIPT) return PlayScript(p);
+  if (type == TYPE_SCRIPT) return StartScript(p);
   if (type != TYPE_ANIMATION) {
     ReportNow(p, TEXT_UNKNOWN_TYPE);
     return PLAY_FAILED;

@@ -58,7 +58,7 @@ KeyOutcome handleKey(Player& p) {
 // The frame's record number in file order, for the recorder.
 void markFrame(Player& p, uint16_t record) {
   std::string detail = p.playingName + " " + std::to_string(record);
-  p.machine.mark("frame", detail);
+  p.machine.mark(machine::MarkEvent::Frame, detail);
 }
 
 void waitForDeadline(Player& p, uint32_t start) {

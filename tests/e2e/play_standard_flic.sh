@@ -53,7 +53,8 @@ wait "$pid"
 ok "SIGTERM: status 143" [ $? = 143 ]
 ok "SIGTERM: nothing left" nothing_left
 
-# Closing the window as a person does: the window manager's close key.
+# Closing the window as a person does: the window manager's close key. The
+# title names the file as given: the copy has its base name.
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>/dev/null &
   xvfb=$!
@@ -65,7 +66,7 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
   pid=$!
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^play$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^play( |$)' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done

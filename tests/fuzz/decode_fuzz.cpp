@@ -3,14 +3,15 @@
 // a fake host. Beyond the sanitizers, every input must leave unchanged all
 // display memory outside the shown rectangle and all of the program image
 // that is neither the state record, the scratch area, the FileWindow nor the
-// ExpandBuffer.
-#include <unistd.h>
+// ExpandBuffer. The machine and the player are set up once and put back
+// between inputs.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
 #include "play/video/Adapter.h"
-#include "tests/support/FakeHost.h"
+#include "tests/fuzz/FuzzMachine.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ constexpr uint8_t UNTOUCHED = 0xA5;
 struct Region {
   uint32_t from, to;  // linear, half open
 };
-
-// The file the inputs are written to, in a directory of this process's own.
-const std::string& InputPath() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/decode_fuzz.XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/INPUT.FLC";
-  }();
-  return path;
-}
-
-void WriteInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(InputPath().c_str(), "wb");
-  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
-}
 
 // Parts of the program image the decoders must not write.
 std::vector<Region> GuardedRegions(const play::Player& p) {
@@ -64,6 +50,15 @@ std::vector<uint8_t> Snapshot(const machine::Memory& m, const std::vector<Region
   std::vector<uint8_t> out;
   for (const Region& r : regions) out.insert(out.end(), m.data() + r.from, m.data() + r.to);
   return out;
+}
+
+bool SameAsKept(const machine::Memory& m, const std::vector<Region>& regions, const std::vector<uint8_t>& kept) {
+  size_t at = 0;
+  for (const Region& r : regions) {
+    if (std::memcmp(m.data() + r.from, kept.data() + at, r.to - r.from) != 0) return false;
+    at += r.to - r.from;
+  }
+  return true;
 }
 
 bool Untouched(const uint8_t* from, size_t n) {
@@ -93,8 +88,13 @@ void CheckScreen(play::Player& p) {
   }
 }
 
-// Keys between frames, picked by a byte of the frame header that the player never reads.
-void PressKey(play::Player& p) {
+// Keys between frames, picked by a byte of the frame header that the player
+// never reads; a few per input, since each uploads the whole DAC.
+constexpr unsigned KEYS_PER_INPUT = 4;
+
+void PressKey(play::Player& p, unsigned& keysLeft) {
+  if (keysLeft == 0) return;
+  --keysLeft;
   switch (p.state.FrameHeaderCopy[8] % 8) {
     case 1: play::BrightenPalette(p); break;
     case 2: play::DimPalette(p); break;
@@ -108,13 +108,13 @@ void PressKey(play::Player& p) {
 }
 
 // A pass over `records` frame records; false when the data ran out first.
-bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved) {
+bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved, unsigned& keysLeft) {
   play::PlayerState& s = p.state;
   for (uint32_t i = 0; i < records; ++i) {
     if (!play::ReadFrameHeader(p)) return false;
     play::FrameHeader h = play::parseFrameHeader(s.FrameHeaderCopy);
     if (h.magic == play::FRAME_MAGIC && h.chunk_count != 0) play::DecodeFrameChunks(p);
-    PressKey(p);
+    PressKey(p, keysLeft);
     if (!loopPointSaved) {
       loopPointSaved = true;
       s.LoopPointBlock = uint16_t(s.WindowBlock - 1);
@@ -124,10 +124,38 @@ bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved) {
   return true;
 }
 
-void Play(play::Player& p, size_t size) {
+// The machine with the player's image, block store and playback mode, kept
+// as it is before any input.
+struct World {
+  fuzzing::FuzzMachine fuzz;
+  machine::Process process;
+  std::unique_ptr<play::Player> player;
+  std::vector<Region> guarded;
+  std::vector<uint8_t> image;  // the guarded parts as set up
+
+  World() {
+    machine::Machine& m = fuzz.m;
+    process.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
+    player = std::make_unique<play::Player>(m, process);
+    play::Player& p = *player;
+    std::memset(&p.state, 0, sizeof p.state);
+    p.state.CurrentBank = 0xFF;
+    play::InitPaletteState(p.state.palette);
+    if (!play::InitBlockStore(p) || !play::IdentifyAdapter(p)) std::abort();
+    play::SetPlaybackMode(p);
+    std::span<uint8_t> vram = m.vga.vram();
+    std::memset(vram.data(), UNTOUCHED, vram.size());
+    guarded = GuardedRegions(p);
+    image = Snapshot(m.memory, guarded);
+    fuzz.keep();
+  }
+};
+
+void Play(World& w, const std::string& name, size_t size) {
+  play::Player& p = *w.player;
   play::PlayerState& s = p.state;
   uint16_t handle = 0, blocks = 0;
-  if (!play::MapFile(p, InputPath().c_str(), handle, blocks)) return;
+  if (!play::MapFile(p, name.c_str(), handle, blocks)) return;
   s.CurrentFile = handle;
   s.FileBlockCount = blocks;
   s.CpuClass = uint16_t(0x0086 + 0x100 * (size % 4));
@@ -141,21 +169,20 @@ void Play(play::Player& p, size_t size) {
   s.CentreOffsetY = uint16_t((480 - header.height) / 2);
   s.WindowPos = header.firstFramePosition();
 
-  std::vector<Region> guarded = GuardedRegions(p);
-  std::vector<uint8_t> before = Snapshot(p.machine.memory, guarded);
   bool loopPointSaved = false;
+  unsigned keysLeft = KEYS_PER_INPUT;
   uint32_t records = uint32_t(header.frames) + 1;
-  if (PlayPass(p, records, loopPointSaved) && loopPointSaved) {
+  if (PlayPass(p, records, loopPointSaved, keysLeft) && loopPointSaved) {
     // A second pass from the loop point, as a looped animation plays.
     s.WindowBlock = s.LoopPointBlock;
     play::LoadWindow(p);
     s.WindowPos = s.LoopPointPos;
-    PlayPass(p, records - 1, loopPointSaved);
+    PlayPass(p, records - 1, loopPointSaved, keysLeft);
   }
   // The fade waits for 15 retraces of machine time: only when asked for.
   if ((header.file_size & 0xFFFF) == 0xFADE) play::FadeOut(p);
   play::FillBlack(p);
-  if (Snapshot(p.machine.memory, guarded) != before) {
+  if (!SameAsKept(p.machine.memory, w.guarded, w.image)) {
     std::fprintf(stderr, "the program image was written outside the decoder's buffers\n");
     std::abort();
   }
@@ -165,22 +192,9 @@ void Play(play::Player& p, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteInput(data, size);
-  testing_support::FakeHost host;
-  machine::MachineConfig config;
-  config.time = machine::TimeMode::Virtual;
-  config.emsKb = 0;  // blocks stay in conventional memory: the decoders see no difference
-  machine::Machine m(host, config);
-  machine::Process process;
-  process.psp = m.dosMemory.allocate(play::ImageLayout::TOTAL_PARAS, machine::DosMemory::OWNER_DOS).segment;
-  play::Player p(m, process);
-  std::memset(&p.state, 0, sizeof p.state);
-  p.state.CurrentBank = 0xFF;
-  play::InitPaletteState(p.state.palette);
-  if (!play::InitBlockStore(p) || !play::IdentifyAdapter(p)) std::abort();
-  play::SetPlaybackMode(p);
-  std::span<uint8_t> vram = m.vga.vram();
-  std::memset(vram.data(), UNTOUCHED, vram.size());
-  Play(p, size);
+  static World world;
+  // CheckScreen has seen everything past the frame untouched.
+  world.fuzz.reset(play::SCREEN_WIDTH * play::SCREEN_HEIGHT);
+  Play(world, world.fuzz.writeFile("INPUT.FLC", data, size), size);
   return 0;
 }

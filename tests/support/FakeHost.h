@@ -48,9 +48,10 @@ class FakeHost : public machine::Host {
     breakNow = machine::BreakKind::None;
     return k;
   }
-  void mark(std::string_view event, std::string_view detail, const machine::Screen& screen) override {
-    marks.push_back({std::string(event), std::string(detail), machineNow ? machineNow() : 0, screen.graphics()});
-    if (event == "frame") ++frameMarks;
+  void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override {
+    marks.push_back({std::string(machine::markEventName(event)), std::string(detail), machineNow ? machineNow() : 0,
+                     screen.graphics()});
+    if (event == machine::MarkEvent::Frame) ++frameMarks;
   }
   static machine::InputEvent keyEvent(uint8_t ascii, uint8_t scan = 0) {
     machine::InputEvent e;

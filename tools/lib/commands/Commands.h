@@ -15,5 +15,6 @@ void AddCheckCommand(CLI::App& app);
 void AddSheetCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddSampleCommand(CLI::App& app);
+void AddScriptCommand(CLI::App& app);
 
 }  // namespace tools::commands

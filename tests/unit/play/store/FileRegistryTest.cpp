@@ -72,6 +72,24 @@ TEST_F(FileRegistryTest, TheBlockCountMustFitSixteenBits) {
   });
 }
 
+TEST_F(FileRegistryTest, AReadCutShortByABreakEndsTheProgramAsABreak) {
+  dir.write("a.flc", Pattern(100, 1));
+  bool after = false;
+  machine::ProcessEnd end = runPlayer([&](Player& p) {
+    uint16_t id, blocks, count;
+    ASSERT_TRUE(RegisterFile(p, "a.flc", id, blocks));
+    machine::FarPtr area = Area(p);
+    // What the host's read gives when a signal's break interrupts it.
+    host.fs.readError = EINTR;
+    host.breakNow = machine::BreakKind::Interrupt;
+    ReadFileBlock(p, id, 0, area, count);
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  EXPECT_EQ(end.breakKind, machine::BreakKind::Interrupt);
+  EXPECT_EQ(host.err, "");  // ended before anything was printed
+}
+
 TEST_F(FileRegistryTest, BlocksOfAFileReadUpToItsEnd) {
   auto content = Pattern(20'000, 4);
   dir.write("a.flc", content);

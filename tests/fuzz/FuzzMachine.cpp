@@ -1,0 +1,113 @@
+#include "tests/fuzz/FuzzMachine.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace fuzzing {
+
+namespace {
+
+// In memory where the system has it: each input's file is written over,
+// and a disk file system flushes a file cut short on its close.
+std::string MakeDirectory() {
+  for (const char* base : {"/dev/shm", "/tmp"}) {
+    std::string dir = std::string(base) + "/flick_fuzz.XXXXXX";
+    if (mkdtemp(dir.data())) return dir;
+  }
+  std::abort();
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+machine::MachineConfig FuzzMachine::quietConfig() {
+  machine::MachineConfig config;
+  config.time = machine::TimeMode::Virtual;
+  config.emsKb = 0;
+  return config;
+}
+
+FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, config), directory_(MakeDirectory()) {
+  m.files.mapDrive('C', directory_);
+  m.files.setCurrentHostDirectory(directory_);
+  keep();
+}
+
+FuzzMachine::~FuzzMachine() {
+  m.files.closeAll();
+  for (const std::string& name : FilesIn(directory_)) std::remove((directory_ + "/" + name).c_str());
+  rmdir(directory_.c_str());
+}
+
+void FuzzMachine::keep() {
+  // Programs write conventional memory only; the rest is the BIOS's and the
+  // video ROM's, and stays as it is.
+  const uint8_t* mem = m.memory.data();
+  memory_.assign(mem, mem + size_t(m.config.conventionalKb) * 1024);
+  std::span<uint8_t> vram = m.vga.vram();
+  vram_.assign(vram.begin(), vram.end());
+  auto dac = m.vga.palette();
+  dac_.assign(dac.begin(), dac.end());
+  graphics_ = m.vga.graphics();
+  keptFiles_ = FilesIn(directory_);
+}
+
+bool FuzzMachine::made(const std::string& name) const {
+  return !std::binary_search(keptFiles_.begin(), keptFiles_.end(), name) &&
+         std::find(inputFiles_.begin(), inputFiles_.end(), name) == inputFiles_.end();
+}
+
+bool FuzzMachine::madeFiles() const {
+  for (const std::string& name : FilesIn(directory_))
+    if (made(name)) return true;
+  return false;
+}
+
+void FuzzMachine::reset(size_t displayBytes) {
+  m.files.closeAll();
+  for (const std::string& name : FilesIn(directory_))
+    if (made(name)) std::remove((directory_ + "/" + name).c_str());
+  std::memcpy(m.memory.data(), memory_.data(), memory_.size());
+  if (m.vga.graphics() != graphics_) {
+    if (!graphics_) m.videoBios.setStandardMode(m.config.mono ? 7 : 3, true);
+    m.vga.setGraphics(graphics_);
+  }
+  std::memcpy(m.vga.vram().data(), vram_.data(), std::min(displayBytes, vram_.size()));
+  // The DAC back through its ports, as a program would load it.
+  auto dac = m.vga.palette();
+  if (!std::equal(dac.begin(), dac.end(), dac_.begin())) {
+    m.io.out8(0x3C8, 0);
+    for (uint8_t v : dac_) m.io.out8(0x3C9, v);
+  }
+  while (!m.keyboard.empty()) m.keyboard.pop();
+  host.events.clear();
+  host.out.clear();
+  host.err.clear();
+  host.marks.clear();
+}
+
+std::string FuzzMachine::writeFile(const std::string& name, const uint8_t* data, size_t size) {
+  // Written over by the next input rather than removed and made again.
+  if (std::find(inputFiles_.begin(), inputFiles_.end(), name) == inputFiles_.end()) inputFiles_.push_back(name);
+  std::string path = directory_ + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+  return "C:\\" + name;
+}
+
+}  // namespace fuzzing
