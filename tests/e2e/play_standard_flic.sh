@@ -55,13 +55,19 @@ ok "SIGTERM: nothing left" nothing_left
 
 # Closing the window as a person does: the window manager's close key. The
 # title names the file as given: the copy has its base name.
-if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
+  command -v xprop >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 display)"
   openbox >/dev/null 2>&1 &
   wm=$!
+  # The window manager is ready when it has marked the root window.
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
   "$play" x.flc -l0 >/dev/null 2>window.err &
   pid=$!
   window=""
@@ -83,11 +89,11 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdo
     ok "window closed: status 0" [ -n "$closed" -a "$status" = 0 ]
     ok "window closed: nothing left" nothing_left
   else
-    echo "FAIL no play window: $(cat window.err)"; failures=$((failures + 1)); stop "$pid"
+    echo "FAIL no play window on $DISPLAY: $(cat window.err) [windows: $(for w in $(xdotool search --name . 2>/dev/null); do xdotool getwindowname "$w"; done | tr '\n' ';')]"; failures=$((failures + 1)); stop "$pid"
   fi
   stop "$wm"
   stop "$xvfb"
 else
-  echo "SKIP Xvfb, openbox or xdotool is not installed: no window close"
+  echo "SKIP Xvfb, openbox, xdotool or xprop is not installed: no window close"
 fi
 finish
