@@ -1,6 +1,5 @@
 // flick: the authoring and inspection tools.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "tools/lib/commands/CommandSupport.h"

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +18,8 @@ namespace {
 
 std::vector<uint8_t> indexedPng(const AnimFrame& f) {
   std::array<uint8_t, 768> palette;
-  for (size_t i = 0; i < 256; ++i) palette[i * 3] = f.palette[i].r, palette[i * 3 + 1] = f.palette[i].g, palette[i * 3 + 2] = f.palette[i].b;
+  for (size_t i = 0; i < 256; ++i)
+    palette[i * 3] = f.palette[i].r, palette[i * 3 + 1] = f.palette[i].g, palette[i * 3 + 2] = f.palette[i].b;
   std::vector<uint8_t> out;
   EXPECT_EQ(encodeIndexedPng(f.picture.pixels.data(), f.picture.width, f.picture.height, palette, out), "");
   return out;
@@ -226,14 +227,15 @@ TEST(GifImport, ComposesDisposalTransparencyAndLocalPalettes) {
   const Rgb r{255, 0, 0}, y{255, 255, 0}, b{0, 0, 255}, k{0, 0, 0}, gr{0, 255, 0};
   const std::vector<std::vector<Rgb>> want = {
       {r, r, r, r, r, r, r, r},
-      {r, y, r, r, r, r, r, r},    // transparency keeps the red beside it
-      {r, r, r, r, b, r, r, r},    // the previous picture restored first
-      {r, r, r, r, k, r, r, gr},   // the blue cleared to the background colour
+      {r, y, r, r, r, r, r, r},   // transparency keeps the red beside it
+      {r, r, r, r, b, r, r, r},   // the previous picture restored first
+      {r, r, r, r, k, r, r, gr},  // the blue cleared to the background colour
   };
   ASSERT_EQ(in.frames.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i)
     for (size_t p = 0; p < 8; ++p)
-      EXPECT_EQ(in.frames[i].palette[in.frames[i].picture.pixels[p]], want[i][p]) << "frame " << i + 1 << " pixel " << p;
+      EXPECT_EQ(in.frames[i].palette[in.frames[i].picture.pixels[p]], want[i][p])
+          << "frame " << i + 1 << " pixel " << p;
 }
 
 TEST(GifImport, CommonestDelayIsTheSpeed) {

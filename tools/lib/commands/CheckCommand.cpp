@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "play/decode/AnimFormat.h"
@@ -21,8 +20,8 @@ void AddCheckCommand(CLI::App& app) {
     const std::vector<uint8_t> bytes = readFileBytes(*in);
     const CheckReport report = checkAnimation(bytes);
     for (const CheckFinding& f : report.findings)
-      std::printf("%s: %s%s%s\n", in->c_str(), f.warning ? "warning: " : "", f.place.empty() ? "" : (f.place + ": ").c_str(),
-                  f.text.c_str());
+      std::printf("%s: %s%s%s\n", in->c_str(), f.warning ? "warning: " : "",
+                  f.place.empty() ? "" : (f.place + ": ").c_str(), f.text.c_str());
     if (!report.valid()) throw ExitStatus{1};
     const play::AnimHeader h = play::parseAnimHeader(bytes);
     std::printf("%s: valid, %u frames of %ux%u\n", in->c_str(), unsigned(h.frames), unsigned(h.width),

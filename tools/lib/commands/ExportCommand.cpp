@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -63,7 +62,8 @@ void AddExportCommand(CLI::App& app) {
       "export", "Write the pictures of animation file IN, exactly as play shows them, in other formats");
   auto a = std::make_shared<ExportArgs>();
   cmd->add_option("IN", a->in, "the animation file")->required()->type_name("IN");
-  cmd->add_option("--flc", a->flc, "a standard FLC file (AF12h) of the same frames, ring frame included")->type_name("OUT");
+  cmd->add_option("--flc", a->flc, "a standard FLC file (AF12h) of the same frames, ring frame included")
+      ->type_name("OUT");
   cmd->add_option("--png", a->png,
                   "a folder of indexed PNGs, DIR/000001.png on, one per frame, palettes as the screen shows them")
       ->type_name("DIR");

@@ -22,7 +22,9 @@ void AddSheetCommand(CLI::App& app) {
   auto a = std::make_shared<SheetArgs>();
   cmd->add_option("IN", a->in, "the animation file")->required()->type_name("IN");
   cmd->add_option("-o,--output", a->out, "the PNG to write")->required()->type_name("OUT.png");
-  cmd->add_option("--every", a->every, "every Nth frame: 1, 1+N, 1+2N, ... (default 1)")->check(CLI::Range(1, 65535))->type_name("N");
+  cmd->add_option("--every", a->every, "every Nth frame: 1, 1+N, 1+2N, ... (default 1)")
+      ->check(CLI::Range(1, 65535))
+      ->type_name("N");
   cmd->add_option("--columns", a->columns, "frames per row (default 8)")->check(CLI::Range(1, 1000))->type_name("C");
   cmd->callback([a] {
     const std::vector<uint8_t> bytes = readFileBytes(a->in);

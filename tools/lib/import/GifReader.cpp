@@ -61,7 +61,9 @@ GifReading readGif(std::span<const uint8_t> file) {
   }
   const int width = gif->SWidth, height = gif->SHeight;
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || gif->ImageCount <= 0) {
-    out.error = width <= 0 || height <= 0 ? "empty logical screen" : gif->ImageCount <= 0 ? "no images" : "screen too large";
+    out.error = width <= 0 || height <= 0 ? "empty logical screen"
+                : gif->ImageCount <= 0    ? "no images"
+                                          : "screen too large";
     DGifCloseFile(gif, &code);
     return out;
   }

@@ -31,8 +31,10 @@ std::vector<std::string> pngFilesIn(const std::string& dir, std::string& error) 
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (hasPngName(it->path()) && it->is_regular_file(ec)) files.push_back(it->path().string());
-  if (ec) error = "cannot read the folder " + dir + ": " + ec.message();
-  else if (files.empty()) error = dir + ": no PNG files in the folder";
+  if (ec)
+    error = "cannot read the folder " + dir + ": " + ec.message();
+  else if (files.empty())
+    error = dir + ": no PNG files in the folder";
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -67,8 +69,7 @@ std::string fitFrames(std::vector<AnimFrame>& frames, const std::vector<std::str
              sizeText(p.width, p.height) + ", not " + sizeText(first.width, first.height) + " like the first";
   }
   const uint16_t w = o.width ? o.width : first.width, h = o.height ? o.height : first.height;
-  if (w == 0 || h == 0 || w > play::MAX_WIDTH || h > play::MAX_HEIGHT)
-    return tooLarge(names[0], w, h);
+  if (w == 0 || h == 0 || w > play::MAX_WIDTH || h > play::MAX_HEIGHT) return tooLarge(names[0], w, h);
   for (AnimFrame& f : frames) f.picture = scaled(f.picture, w, h);
   return {};
 }

@@ -138,7 +138,8 @@ class Liquid {
     result_.reset(r);
     const liq_palette* pal = liq_get_palette(r);
     palette = Palette{};
-    for (unsigned i = 0; i < pal->count && i < 256; ++i) palette[i] = {pal->entries[i].r, pal->entries[i].g, pal->entries[i].b};
+    for (unsigned i = 0; i < pal->count && i < 256; ++i)
+      palette[i] = {pal->entries[i].r, pal->entries[i].g, pal->entries[i].b};
     return pal->count;
   }
 
