@@ -53,6 +53,14 @@ wait "$pid"
 ok "SIGTERM: status 143" [ $? = 143 ]
 ok "SIGTERM: nothing left" nothing_left
 
+# The program itself still refuses such a file reached another way: a
+# script naming it. The host converts only what its command line names.
+printf '  play x.flc\n  end\n' >menu.txt
+"$flick" script build menu.txt -o MENU.FLC
+"$play" --video=headless MENU.FLC >/dev/null 2>err
+ok "a script naming it: Unknown .FLI type" [ "$(tr -d '\r' <err)" = "Unknown .FLI type" ]
+ok "a script naming it: nothing converted" nothing_left
+
 # Closing the window as a person does: the window manager's close key. The
 # title names the file as given: the copy has its base name.
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
