@@ -10,6 +10,7 @@
 #include "tools/lib/SamplePictures.h"
 #include "tools/lib/import/GifReader.h"
 #include "tools/lib/import/Import.h"
+#include "tools/lib/import/Pack.h"
 
 using namespace tools;
 using testing_support::TempDir;
@@ -236,6 +237,30 @@ TEST(GifImport, ComposesDisposalTransparencyAndLocalPalettes) {
     for (size_t p = 0; p < 8; ++p)
       EXPECT_EQ(in.frames[i].palette[in.frames[i].picture.pixels[p]], want[i][p])
           << "frame " << i + 1 << " pixel " << p;
+}
+
+TEST(Pack, TheSpeedIsGivenTheInputsOwnOrTheDefault) {
+  GifMaker g(2, 1, {BLACK, RED});
+  g.image(0, 0, 2, 1, {1, 0}, DISPOSE_DO_NOT, 4);
+  g.image(0, 0, 2, 1, {0, 1}, DISPOSE_DO_NOT, 4);
+  g.image(0, 0, 2, 1, {1, 1}, DISPOSE_DO_NOT, 9);
+  TempDir dir;
+  const std::string gif = dir.write("a.gif", g.finish());
+  const std::string png = dir.write("a.png", indexedPng({Picture(2, 1), {}}));
+  struct Case {
+    std::string input;
+    std::optional<uint16_t> given;
+    uint16_t speed;
+  };
+  const Case cases[] = {
+      {gif, std::nullopt, 40}, {gif, 33, 33}, {png, std::nullopt, DEFAULT_PACK_SPEED}, {png, 500, 500}};
+  for (const Case& c : cases) {
+    PackOptions o;
+    o.speed = c.given;
+    WriteResult w = packAnimation({c.input}, o);
+    ASSERT_TRUE(w.ok()) << w.error;
+    EXPECT_EQ(play::parseAnimHeader(w.file).speed, c.speed) << c.input;
+  }
 }
 
 TEST(GifImport, CommonestDelayIsTheSpeed) {
