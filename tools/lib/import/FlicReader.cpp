@@ -146,6 +146,11 @@ FlicReading readFlic(std::span<const uint8_t> file) {
     out.error = "header: no frames";
     return out;
   }
+  if (uint64_t(frames) * width * height > MAX_DECODED_BYTES) {
+    out.error = "header: " + std::to_string(frames) + " frames of " + std::to_string(width) + "x" +
+                std::to_string(height) + " are more than flick holds at once (1 GB)";
+    return out;
+  }
   const uint16_t depth = loadLe16(file, 12);
   if (!fli && depth != 8 && depth != 0) {
     out.error = "header: " + std::to_string(depth) + " bits a pixel; only 8-bit (256-colour) files are read";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/lib/import/FlicReader.h"
+
 namespace tools {
 
 namespace {
@@ -64,6 +66,12 @@ GifReading readGif(std::span<const uint8_t> file) {
     out.error = width <= 0 || height <= 0 ? "empty logical screen"
                 : gif->ImageCount <= 0    ? "no images"
                                           : "screen too large";
+    DGifCloseFile(gif, &code);
+    return out;
+  }
+  if (uint64_t(gif->ImageCount) * uint64_t(width) * uint64_t(height) * 4 > MAX_DECODED_BYTES) {
+    out.error = std::to_string(gif->ImageCount) + " images of " + std::to_string(width) + "x" +
+                std::to_string(height) + " are more than flick holds at once (1 GB)";
     DGifCloseFile(gif, &code);
     return out;
   }
