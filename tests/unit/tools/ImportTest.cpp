@@ -279,6 +279,18 @@ TEST(GifImport, DamagedGifsAreReported) {
   }
 }
 
+TEST(GifImport, AHugeImageIsRefusedBeforeItIsAllocated) {
+  GifMaker g(4, 2, {BLACK, RED});
+  g.image(0, 0, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1}, DISPOSE_DO_NOT, 10);
+  std::vector<uint8_t> file = g.finish();
+  // The image descriptor (after the header, the 2-entry table and the
+  // control extension) claims 40000x2.
+  const size_t desc = 13 + 6 + 8;
+  ASSERT_EQ(file[desc], 0x2C);
+  file[desc + 5] = 0x40, file[desc + 6] = 0x9C;
+  EXPECT_EQ(readGif(file).error, "image 1 is 40000x2, larger than 4096x4096");
+}
+
 TEST(GifWriter, FramesComeBackAsWrittenWithTheirDelay) {
   std::vector<AnimFrame> frames = cartoonFrames(40, 24, 3, 9);
   frames[2].palette = randomPalette(3);  // a palette change: a local colour table
