@@ -82,9 +82,7 @@ struct BenchPlayer {
   explicit BenchPlayer(const std::string& adapter = machine::MachineConfig{}.adapter)
       : machine(host, config(adapter)), process(processOn(machine)), player(machine, process) {
     play::PlayerState& s = player.state;
-    std::memset(&s, 0, sizeof s);
-    s.CurrentBank = 0xFF;
-    play::InitPaletteState(s.palette);
+    play::ResetPlayerState(s);
     s.CpuClass = 0x0386;
     s.CpuRow = 3;
     play::InitBlockStore(player);

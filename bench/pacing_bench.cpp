@@ -22,8 +22,8 @@ namespace {
 class TimingHost : public host::PosixHost {
  public:
   void writeOutput(machine::OutputStream, std::span<const uint8_t>) override {}
-  void mark(std::string_view event, std::string_view, const machine::Screen&) override {
-    if (event == "frame") frameTimes.push_back(monotonicNanos());
+  void mark(machine::MarkEvent event, std::string_view, const machine::Screen&) override {
+    if (event == machine::MarkEvent::Frame) frameTimes.push_back(monotonicNanos());
   }
   std::vector<int64_t> frameTimes;
 };

@@ -73,7 +73,7 @@ void GetBlockEveryBlock(benchmark::State& state) {
     pc.run("C:\\PLAY.EXE", "", play::ImageLayout::TOTAL_PARAS, [&](const machine::Process& process) {
       pc.dosMemory.resize(process.psp, play::ImageLayout::TOTAL_PARAS);
       play::Player p(pc, process);
-      std::memset(&p.state, 0, sizeof p.state);
+      play::ResetPlayerState(p.state);
       uint16_t mapped = 0, count = 0;
       if (!play::InitBlockStore(p) || !play::MapFile(p, FILE_NAME, mapped, count)) {
         state.SkipWithError("the file could not be mapped");

@@ -8,16 +8,30 @@
 #include <vector>
 
 #include "host/lib/CommandTail.h"
+#include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
 #include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
+#include "host/lib/X11Errors.h"
 #include "machine/Machine.h"
+#include "machine/adapters/Adapters.h"
 #include "play/core/Player.h"
 #include "play/top/Startup.h"
 
 namespace {
 
 constexpr int HOST_FAILURE = 2;
+// --error-status: the program reported an error.
+constexpr int PROGRAM_ERROR = 1;
+
+// The break signals are caught from the first moment the process runs code
+// of its own: the pre-initialisation array runs before the start-up code of
+// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
+// that comes while the host starts is held and ends the program at its
+// first service.
+void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
+__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
+    catchBreakSignalsFirst;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
@@ -46,25 +60,53 @@ int main(int argc, char** argv) {
     std::fputs(host::helpText(host::Program::Play).c_str(), stdout);
     return 0;
   }
+  if (options.listAdapters) {
+    for (std::string_view name : machine::AdapterNames()) std::printf("%.*s\n", int(name.size()), name.data());
+    return 0;
+  }
   if (options.version) {
     std::puts("play 0.6 (flick host port)");
     return 0;
   }
 
   host::PlayHost made = host::makePlayHost(options);
-  if (!made.error.empty()) return fail(made.error);
-  host::RecordingHost& hostIo = *made.host;
-  host::installBreakSignals();
-  machine::Machine pc(hostIo, options.machine);
-  pc.files.setCurrentHostDirectory(currentDirectory());
-  auto tail = host::buildCommandTail(options.dosArgs, pc.files);
-  if (!tail) return fail("the command line is longer than DOS allows (126 characters)");
+  if (!made.error.empty()) {
+    // A wait for the input script that a signal cut short: nothing ran yet to clean up.
+    machine::BreakKind signal = host::takeSignalBreak();
+    return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
+  }
+  machine::Machine pc(*made.host, options.machine);
+  // A broken X connection cannot return to the program: its clean-up runs
+  // where the program stands, then the process ends as a host failure.
+  host::onLostDisplay([&pc](const std::string& message) {
+    pc.terminateInPlace(machine::BreakKind::HostFailure);
+    fail(message);
+    std::fflush(nullptr);
+    _exit(HOST_FAILURE);
+  });
+  std::string workingDir = currentDirectory();
+  pc.files.setCurrentHostDirectory(workingDir);
+  std::vector<std::string> dosArgs = options.dosArgs;
+  host::FlicConversion converted;  // its temporary files go on every way out
+  std::string notices;
+  if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
+  std::fputs(notices.c_str(), stderr);
+  host::CommandTail tail = host::buildCommandTail(dosArgs, pc.files, workingDir);
+  if (!tail.error.empty()) return fail(tail.error);
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\PLAY.EXE");
 
-  machine::ProcessEnd end = pc.run(programPath, *tail, play::ImageLayout::TOTAL_PARAS,
+  machine::ProcessEnd end = pc.run(programPath, tail.tail, play::ImageLayout::TOTAL_PARAS,
                                    [&](const machine::Process& process) { play::ProcessEntry(pc, process); });
+  const host::Recorder& recorder = *made.recorder;
   // What is left on a graphics screen is the run's last picture.
-  if (hostIo.failure().empty() && pc.vga.graphics()) pc.mark("final", "");
-  if (!hostIo.failure().empty()) return fail(hostIo.failure());
-  return host::exitStatusFor(end.status, end.breakKind);
+  if (recorder.failure().empty() && pc.vga.graphics()) pc.mark(machine::MarkEvent::Final, "");
+  if (!recorder.failure().empty()) return fail(recorder.failure());
+  if (end.breakKind == machine::BreakKind::RunLimit && made.frameCapped)
+    std::fprintf(stderr, "play: stopped after %llu frames: -l0 without a window plays for ever "
+                 "(--frames or --duration sets the length)\n", static_cast<unsigned long long>(host::HEADLESS_FRAME_CAP));
+  // -g: a run that ended by itself in graphics keeps its last picture until dismissed.
+  if (made.window && end.breakKind == machine::BreakKind::None && pc.vga.graphics()) made.window->holdLastPicture();
+  int status = host::exitStatusFor(end.status, end.breakKind);
+  if (options.errorStatus && status == 0 && made.host->programWroteErrors()) status = PROGRAM_ERROR;
+  return status;
 }

@@ -60,9 +60,20 @@ bool Dos::pollCharacter(uint8_t& ch) {
 }
 
 uint8_t Dos::readCharacter() {
+  constexpr uint8_t CTRL_C = 3;
+  m_.checkBreak();
+  m_.host.keyRead(m_.vga);
   uint8_t ch;
+  bool extended = pendingScan_;  // the second byte of a key is no Ctrl-C
   while (!pollCharacter(ch)) m_.clock.wait(HOST_POLL_NANOS);
+  if (ch == CTRL_C && !extended) m_.breakNow(BreakKind::Interrupt);
+  m_.console.startLastWords();
   return ch;
+}
+
+void Dos::writeCharacter(uint8_t ch) {
+  m_.checkBreak();
+  m_.console.writeCharacter(ch);
 }
 
 void Dos::printString(FarPtr text) {
@@ -74,7 +85,7 @@ void Dos::printString(FarPtr text) {
     if (c == '$') break;
     bytes.push_back(c);
   }
-  m_.host.writeOutput(OutputStream::Stdout, bytes);
+  m_.console.write(OutputStream::Stdout, bytes);
 }
 
 FarPtr Dos::vector(uint8_t number) { return m_.memory.readFar(layout::INTERRUPT_TABLE + number * 4u); }
@@ -84,6 +95,11 @@ void Dos::setVector(uint8_t number, FarPtr handler) {
 }
 
 void Dos::terminate(uint8_t status) {
+  runTerminateHandlers();
+  throw ProcessEnded{status};
+}
+
+void Dos::runTerminateHandlers() {
   m_.terminating_ = true;
   // DOS continues at the terminate address in the prefix; a program that
   // hooked it gets control there first.
@@ -93,7 +109,6 @@ void Dos::terminate(uint8_t status) {
     if (native == m_.natives_.end()) break;  // nothing we can run there: the parent resumes
     at = native->second();
   }
-  throw ProcessEnded{status};
 }
 
 void Dos::biosWait(uint32_t microseconds) {

@@ -8,6 +8,7 @@
 
 #include "machine/DosError.h"
 #include "machine/Memory.h"
+#include "machine/Registers.h"
 
 namespace machine {
 
@@ -31,8 +32,11 @@ class Dos {
   // 06h with DL = FFh: a character if one is waiting. An extended key gives
   // 0 first and its scan code at the next call.
   bool pollCharacter(uint8_t& ch);
-  // 08h: waits for a character.
+  // 08h: waits for a character, without echo. Ctrl-C ends the program as a
+  // Ctrl-Break.
   uint8_t readCharacter();
+  // 06h with DL below FFh, and 02h: one character to the console.
+  void writeCharacter(uint8_t ch);
   // 09h: writes up to the "$".
   void printString(FarPtr text);
   // 35h, 25h
@@ -42,6 +46,9 @@ class Dos {
 
   // 4Ch and every other ending: continues at the process's terminate address.
   [[noreturn]] void terminate(uint8_t status);
+  // What terminate runs before the process unwinds: the handlers hooked at
+  // the terminate address, once.
+  void runTerminateHandlers();
 
   // INT 1Ah function 00h: ticks since midnight and the midnight-passed flag (cleared by the call).
   uint32_t readTicks(bool& midnight);
@@ -54,6 +61,22 @@ class Dos {
 
   void setStartDate(std::chrono::sys_days day) { startDay_ = day; }
 
+  // INT 21h in register form, for code run by the x86 runner: the services
+  // above and the file and memory calls, with DOS's registers, carry flag
+  // and error codes. A function it does not know sets carry with AX = 1.
+  void call(Registers& r);
+
+  // INT 33h function 3: the buttons (bit 0 left, bit 1 right) and the
+  // position, x in 0..639 and y in 0..239 (half rows in the 640x480 mode).
+  // Each reading polls the host's input first.
+  struct MouseStatus {
+    uint16_t buttons, x, y;
+  };
+  MouseStatus mouseStatus();
+  // INT 33h in register form: function 3 (BX buttons, CX x, DX y); the
+  // driver's other functions leave every register as it was.
+  void mouseCall(Registers& r);
+
  private:
   // Writes the count of `ticks` to the BIOS data area and returns it.
   uint32_t storeTicks(uint64_t ticks);
@@ -65,6 +88,7 @@ class Dos {
   uint8_t scan_ = 0;
   int64_t lastClockRead_ = -1;
   int64_t lastHostPoll_ = 0;
+  int64_t lastMouseRead_ = -1;
 };
 
 }  // namespace machine

@@ -1,10 +1,6 @@
 #include "machine/DosFiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include "machine/Console.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,30 +26,6 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The entry of `dir` whose name equals `name` regardless of case; the exact
-// spelling wins when several differ only in case.
-std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
-  struct stat st;
-  std::string exact = join(dir, name);
-  if (::lstat(exact.c_str(), &st) == 0) return name;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    if (sameIgnoringCase(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
-
 }  // namespace
 
 uint16_t dosErrorFromErrno(int err, bool directoryMissing) {
@@ -69,6 +41,7 @@ uint16_t dosErrorFromErrno(int err, bool directoryMissing) {
     case EEXIST:
     case ENOTEMPTY:
     case ETXTBSY: return DOS_ACCESS_DENIED;
+    case ENXIO: return DOS_ACCESS_DENIED;  // a FIFO, socket or device: not a file
     case EBADF: return DOS_INVALID_HANDLE;
     case ENAMETOOLONG: return DOS_PATH_NOT_FOUND;
     case ENOMEM: return DOS_NO_MEMORY;
@@ -78,7 +51,7 @@ uint16_t dosErrorFromErrno(int err, bool directoryMissing) {
   }
 }
 
-DosFiles::DosFiles(Host& host) : host_(host), fds_(HANDLE_COUNT, CLOSED) {
+DosFiles::DosFiles(Host& host) : host_(host), fs_(host.files()), fds_(HANDLE_COUNT, CLOSED) {
   for (int h = 0; h < FIRST_FILE_HANDLE; ++h) fds_[h] = CONSOLE;
   drives_['C'] = "/";
   currentDir_['C'] = {};
@@ -141,6 +114,14 @@ std::optional<std::string> DosFiles::dosPathOf(const std::string& hostPath) cons
   return dos;
 }
 
+void DosFiles::addShortName(const std::string& hostDir, const std::string& shortName, std::string hostName) {
+  std::string dir = hostDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::string key = shortName;
+  for (char& c : key) c = upper(c);
+  shortNames_[{dir, key}] = std::move(hostName);
+}
+
 void DosFiles::setCurrentHostDirectory(const std::string& hostDir) {
   auto dos = dosPathOf(hostDir);
   if (!dos) return;
@@ -157,6 +138,22 @@ void DosFiles::setCurrentHostDirectory(const std::string& hostDir) {
   }
   current_ = drive;
   currentDir_[drive] = parts;
+}
+
+bool DosFiles::isDirectory(const std::string& hostPath) const {
+  auto entry = fs_.stat(hostPath);
+  return entry.ok() && entry.value.kind == HostEntryKind::Directory;
+}
+
+// The entry of `dir` whose name equals `name` regardless of case; the exact
+// spelling wins when several differ only in case.
+std::optional<std::string> DosFiles::findEntry(const std::string& dir, const std::string& name) const {
+  if (fs_.exists(join(dir, name))) return name;
+  auto names = fs_.list(dir);
+  if (!names.ok()) return std::nullopt;
+  for (const std::string& entry : names.value)
+    if (sameIgnoringCase(entry, name)) return entry;
+  return std::nullopt;
 }
 
 DosResult<DosFiles::Split> DosFiles::split(std::string_view path) const {
@@ -196,10 +193,14 @@ DosResult<DosFiles::Resolved> DosFiles::resolve(std::string_view dosPath) const 
   const auto& parts = s.value.components;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    auto found = findEntry(host, parts[i]);
+    std::string upperPart = parts[i];
+    for (char& c : upperPart) c = upper(c);
+    auto shortName = shortNames_.find({host, upperPart});
+    const std::string& name = shortName == shortNames_.end() ? parts[i] : shortName->second;
+    auto found = findEntry(host, name);
     if (!found) {
       if (!last) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
-      return {Resolved{join(host, parts[i]), false}, DOS_OK};
+      return {Resolved{join(host, name), false}, DOS_OK};
     }
     host = join(host, *found);
     if (!last && !isDirectory(host)) return DosResult<Resolved>::fail(DOS_PATH_NOT_FOUND);
@@ -214,7 +215,7 @@ DosResult<uint16_t> DosFiles::claimHandle(int fd) {
       return {uint16_t(h), DOS_OK};
     }
   }
-  ::close(fd);
+  fs_.close(fd);
   return DosResult<uint16_t>::fail(DOS_NO_HANDLES);
 }
 
@@ -229,10 +230,10 @@ DosResult<uint16_t> DosFiles::open(std::string_view path, uint8_t mode) {
   if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
   if (!r.value.exists) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
   if (isDirectory(r.value.hostPath)) return DosResult<uint16_t>::fail(DOS_ACCESS_DENIED);
-  static constexpr int FLAGS[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(r.value.hostPath.c_str(), FLAGS[access] | O_CLOEXEC);
-  if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, false));
-  return claimHandle(fd);
+  static constexpr HostAccess ACCESS[] = {HostAccess::Read, HostAccess::Write, HostAccess::ReadWrite};
+  auto file = fs_.open(r.value.hostPath, {ACCESS[access], HostCreate::Existing});
+  if (!file.ok()) return DosResult<uint16_t>::fail(dosErrorFromErrno(file.error, false));
+  return claimHandle(file.value);
 }
 
 DosResult<uint16_t> DosFiles::create(std::string_view path, uint16_t attributes) {
@@ -241,10 +242,10 @@ DosResult<uint16_t> DosFiles::create(std::string_view path, uint16_t attributes)
   auto r = resolve(path);
   if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
   if (r.value.exists && isDirectory(r.value.hostPath)) return DosResult<uint16_t>::fail(DOS_ACCESS_DENIED);
-  mode_t perms = (attributes & 1) ? 0444 : 0666;
-  int fd = ::open(r.value.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
-  if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, true));
-  return claimHandle(fd);
+  bool readOnly = (attributes & 1) != 0;
+  auto file = fs_.open(r.value.hostPath, {HostAccess::ReadWrite, HostCreate::Truncate, readOnly});
+  if (!file.ok()) return DosResult<uint16_t>::fail(dosErrorFromErrno(file.error, true));
+  return claimHandle(file.value);
 }
 
 DosResult<uint16_t> DosFiles::createUnique(std::string_view directory, std::string& fullName) {
@@ -259,10 +260,10 @@ DosResult<uint16_t> DosFiles::createUnique(std::string_view directory, std::stri
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char name[9];
     std::snprintf(name, sizeof name, "%08X", unsigned(seed + ++uniqueCounter_ * 0x9E3779B1u));
-    int fd = ::open(join(where.value.hostPath, name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, true));
-    auto h = claimHandle(fd);
+    auto file = fs_.open(join(where.value.hostPath, name), {HostAccess::ReadWrite, HostCreate::Exclusive});
+    if (file.error == EEXIST) continue;
+    if (!file.ok()) return DosResult<uint16_t>::fail(dosErrorFromErrno(file.error, true));
+    auto h = claimHandle(file.value);
     if (h.ok()) fullName = dir + name;
     return h;
   }
@@ -272,7 +273,7 @@ DosResult<uint16_t> DosFiles::createUnique(std::string_view directory, std::stri
 uint16_t DosFiles::close(uint16_t handle) {
   int fd = hostFd(handle);
   if (fd == CLOSED) return DOS_INVALID_HANDLE;
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) fs_.close(fd);
   fds_[handle] = CLOSED;
   return DOS_OK;
 }
@@ -283,11 +284,11 @@ DosResult<uint16_t> DosFiles::read(uint16_t handle, std::span<uint8_t> into) {
   if (fd == CONSOLE) return {0, DOS_OK};  // console input comes through the key services
   size_t want = std::min<size_t>(into.size(), 0xFFFF), got = 0;
   while (got < want) {
-    ssize_t n = ::read(fd, into.data() + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosResult<uint16_t>::fail(errno == EBADF ? DOS_ACCESS_DENIED : DOS_READ_FAULT);
-    if (n == 0) break;
-    got += size_t(n);
+    auto n = fs_.read(fd, into.subspan(got, want - got));
+    // EINTR: a Ctrl-Break cut the read short; the caller's break check ends the program.
+    if (!n.ok()) return DosResult<uint16_t>::fail(n.error == EBADF ? DOS_ACCESS_DENIED : DOS_READ_FAULT);
+    if (n.value == 0) break;
+    got += n.value;
   }
   return {uint16_t(got), DOS_OK};
 }
@@ -297,23 +298,28 @@ DosResult<uint16_t> DosFiles::write(uint16_t handle, std::span<const uint8_t> by
   if (fd == CLOSED) return DosResult<uint16_t>::fail(DOS_INVALID_HANDLE);
   size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
   if (fd == CONSOLE) {
-    if (handle == 1 || handle == 2)
-      host_.writeOutput(handle == 1 ? OutputStream::Stdout : OutputStream::Stderr, bytes.first(want));
+    if (handle == 1 || handle == 2) {
+      OutputStream stream = handle == 1 ? OutputStream::Stdout : OutputStream::Stderr;
+      if (console_)
+        console_->write(stream, bytes.first(want));
+      else
+        host_.writeOutput(stream, bytes.first(want));
+    }
     return {uint16_t(want), DOS_OK};
   }
   if (want == 0) {
-    off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || ::ftruncate(fd, at) != 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(errno, false));
+    auto at = fs_.seek(fd, 0, HostWhence::Current);
+    int error = at.ok() ? fs_.truncate(fd, at.value) : at.error;
+    if (error != 0) return DosResult<uint16_t>::fail(dosErrorFromErrno(error, false));
     return {0, DOS_OK};
   }
   size_t done = 0;
   while (done < want) {
-    ssize_t n = ::write(fd, bytes.data() + done, want - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;  // DOS: a short count
-    if (n < 0) return DosResult<uint16_t>::fail(errno == EBADF ? DOS_ACCESS_DENIED : DOS_WRITE_FAULT);
-    if (n == 0) break;
-    done += size_t(n);
+    auto n = fs_.write(fd, bytes.subspan(done, want - done));
+    if (!n.ok() && (n.error == ENOSPC || n.error == EFBIG || n.error == EDQUOT)) break;  // DOS: a short count
+    if (!n.ok()) return DosResult<uint16_t>::fail(n.error == EBADF ? DOS_ACCESS_DENIED : DOS_WRITE_FAULT);
+    if (n.value == 0) break;
+    done += n.value;
   }
   return {uint16_t(done), DOS_OK};
 }
@@ -323,16 +329,22 @@ DosResult<uint32_t> DosFiles::seek(uint16_t handle, int32_t offset, uint8_t when
   if (fd == CLOSED) return DosResult<uint32_t>::fail(DOS_INVALID_HANDLE);
   if (fd == CONSOLE) return {0, DOS_OK};
   if (whence > 2) return DosResult<uint32_t>::fail(DOS_INVALID_FUNCTION);
+  // DOS positions are 32-bit: a file longer than 4 GB - 1 (more than FAT
+  // holds) looks that long, from the start the offset is unsigned, a
+  // position before the start wraps and one past 4 GB - 1 stops there.
+  constexpr int64_t DOS_LAST = 0xFFFFFFFFll;
   int64_t base = 0;
-  if (whence == 1) base = ::lseek(fd, 0, SEEK_CUR);
-  if (whence == 2) base = ::lseek(fd, 0, SEEK_END);
-  // DOS positions are 32-bit: from the start the offset is unsigned, and a
-  // position before the start wraps.
+  if (whence != 0) {
+    auto at = fs_.seek(fd, 0, whence == 1 ? HostWhence::Current : HostWhence::End);
+    if (!at.ok()) return DosResult<uint32_t>::fail(dosErrorFromErrno(at.error, false));
+    base = int64_t(std::min<uint64_t>(at.value, DOS_LAST));
+  }
   int64_t target = whence == 0 ? int64_t(uint32_t(offset)) : base + offset;
-  target &= 0xFFFFFFFFll;
-  off_t at = ::lseek(fd, off_t(target), SEEK_SET);
-  if (at < 0) return DosResult<uint32_t>::fail(dosErrorFromErrno(errno, false));
-  return {uint32_t(at), DOS_OK};
+  if (target < 0) target &= DOS_LAST;
+  target = std::min(target, DOS_LAST);
+  auto at = fs_.seek(fd, target, HostWhence::Start);
+  if (!at.ok()) return DosResult<uint32_t>::fail(dosErrorFromErrno(at.error, false));
+  return {uint32_t(at.value), DOS_OK};
 }
 
 uint16_t DosFiles::remove(std::string_view path) {
@@ -340,17 +352,18 @@ uint16_t DosFiles::remove(std::string_view path) {
   if (!r.ok()) return r.error;
   if (!r.value.exists) return DOS_FILE_NOT_FOUND;
   if (isDirectory(r.value.hostPath)) return DOS_ACCESS_DENIED;
-  if (::unlink(r.value.hostPath.c_str()) != 0) return dosErrorFromErrno(errno, false);
+  if (int error = fs_.remove(r.value.hostPath)) return dosErrorFromErrno(error, false);
   return DOS_OK;
 }
 
 DosResult<uint16_t> DosFiles::attributes(std::string_view path) {
   auto r = resolve(path);
   if (!r.ok()) return DosResult<uint16_t>::fail(r.error);
-  struct stat st;
-  if (!r.value.exists || ::stat(r.value.hostPath.c_str(), &st) != 0) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
-  uint16_t attr = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-  if (::access(r.value.hostPath.c_str(), W_OK) != 0) attr |= 0x01;
+  if (!r.value.exists) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
+  auto entry = fs_.stat(r.value.hostPath);
+  if (!entry.ok()) return DosResult<uint16_t>::fail(DOS_FILE_NOT_FOUND);
+  uint16_t attr = entry.value.kind == HostEntryKind::Directory ? 0x10 : 0x20;
+  if (!entry.value.writable) attr |= 0x01;
   return {attr, DOS_OK};
 }
 
@@ -358,18 +371,16 @@ uint16_t DosFiles::makeDirectory(std::string_view path) {
   auto r = resolve(path);
   if (!r.ok()) return r.error;
   if (r.value.exists) return DOS_ACCESS_DENIED;
-  if (::mkdir(r.value.hostPath.c_str(), 0777) != 0) return dosErrorFromErrno(errno, true);
+  if (int error = fs_.makeDirectory(r.value.hostPath)) return dosErrorFromErrno(error, true);
   return DOS_OK;
 }
 
 DosResult<DosFiles::FreeSpace> DosFiles::freeSpace(char drive) {
   drive = upper(drive);
   if (!driveMapped(drive)) return DosResult<FreeSpace>::fail(DOS_INVALID_DRIVE);
-  uint64_t freeBytes, totalBytes;
-  struct statvfs vfs;
-  bool known = ::statvfs(drives_.at(drive).c_str(), &vfs) == 0;
-  freeBytes = known ? uint64_t(vfs.f_bavail) * vfs.f_frsize : 0;
-  totalBytes = known ? uint64_t(vfs.f_blocks) * vfs.f_frsize : 0;
+  auto space = fs_.space(drives_.at(drive));
+  uint64_t freeBytes = space.ok() ? space.value.freeBytes : 0;
+  uint64_t totalBytes = space.ok() ? space.value.totalBytes : 0;
   if (auto it = freeOverride_.find(drive); it != freeOverride_.end()) {
     freeBytes = it->second;
     totalBytes = std::max(totalBytes, freeBytes);

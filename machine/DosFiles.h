@@ -1,7 +1,7 @@
 #pragma once
 // DOS files on host directories: drive letters map to host folders, each
 // path component is found regardless of case, and host errors become the
-// codes DOS reports.
+// codes DOS reports. The host's file system is reached through Host::files().
 #include <array>
 #include <cstdint>
 #include <map>
@@ -12,8 +12,11 @@
 
 #include "machine/DosError.h"
 #include "machine/Host.h"
+#include "machine/HostFiles.h"
 
 namespace machine {
+
+class Console;
 
 class DosFiles {
  public:
@@ -23,6 +26,8 @@ class DosFiles {
 
   explicit DosFiles(Host& host);
   ~DosFiles();
+  // Where the console handles write; without one, straight to the host.
+  void setConsole(Console* console) { console_ = console; }
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
@@ -35,6 +40,11 @@ class DosFiles {
   void setCurrentHostDirectory(const std::string& hostDir);
   // The DOS path of a host file or directory, if a mapped drive holds it.
   std::optional<std::string> dosPathOf(const std::string& hostPath) const;
+
+  // A short name by which DOS paths reach an entry of a host directory
+  // whose own name a DOS command line cannot carry (blanks, non-ASCII, a
+  // long name). The entry need not exist yet: it is created under its own name.
+  void addShortName(const std::string& hostDir, const std::string& shortName, std::string hostName);
 
   struct Resolved {
     std::string hostPath;
@@ -82,12 +92,17 @@ class DosFiles {
   };
   DosResult<Split> split(std::string_view dosPath) const;
   int hostFd(uint16_t handle) const;
+  bool isDirectory(const std::string& hostPath) const;
+  std::optional<std::string> findEntry(const std::string& dir, const std::string& name) const;
   DosResult<uint16_t> claimHandle(int fd);
 
   Host& host_;
+  HostFiles& fs_;
+  Console* console_ = nullptr;
   std::map<char, std::string> drives_;
   std::map<char, std::vector<std::string>> currentDir_;
   std::map<char, uint64_t> freeOverride_;
+  std::map<std::pair<std::string, std::string>, std::string> shortNames_;  // (folder, upper-case short name) to name
   char current_ = 'C';
   std::vector<int> fds_;
   uint32_t uniqueCounter_ = 0;

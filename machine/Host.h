@@ -6,7 +6,8 @@
 
 namespace machine {
 
-class Screen;  // the picture the machine shows (machine/Screen.h)
+class Screen;     // the picture the machine shows (machine/Screen.h)
+class HostFiles;  // the host's file system (machine/HostFiles.h)
 
 enum class OutputStream { Stdout = 1, Stderr = 2 };
 
@@ -26,8 +27,26 @@ class InputSink {
   virtual void deliver(const InputEvent& event) = 0;
 };
 
-// What the host reports when it asks the machine to end the running program.
-enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit };
+// What the host reports when it asks the machine to end the running program:
+// a signal (Interrupt, Terminate), the window closed, the idle limit, a limit
+// of the run (frames, duration), or a host failure (a dump that cannot be
+// written, a lost display) that main reports once the program has cleaned up.
+// Hangup and Quit are the terminal closing and its quit key: breaks like Interrupt.
+enum class BreakKind { None, Interrupt, Terminate, WindowClosed, IdleLimit, RunLimit, HostFailure, Hangup, Quit };
+
+// The events a recorder may dump: a frame played, a wait for a choice begun,
+// the end of a run in a graphics mode.
+enum class MarkEvent { Frame, Wait, Final };
+
+// The event's word in a dump index.
+constexpr std::string_view markEventName(MarkEvent event) {
+  switch (event) {
+    case MarkEvent::Frame: return "frame";
+    case MarkEvent::Wait: return "wait";
+    case MarkEvent::Final: return "final";
+  }
+  return "?";
+}
 
 class Host {
  public:
@@ -38,6 +57,8 @@ class Host {
   virtual int64_t timeOfDayNanos() = 0;
   virtual void sleepNanos(int64_t ns) = 0;
   virtual void writeOutput(OutputStream stream, std::span<const uint8_t> bytes) = 0;
+  // The files and directories that DOS drives map to.
+  virtual HostFiles& files() = 0;
   // Called whenever what is on screen may have changed and at every input poll.
   virtual void present(const Screen& screen) = 0;
   // Delivers pending input events. `nowNanos` is machine time, for scripted input.
@@ -47,8 +68,14 @@ class Host {
   // Told when the program polls for input and finds none: lets a headless host
   // notice a program waiting forever.
   virtual void idle(int64_t /*nowNanos*/) {}
-  // Told at each event the recorder may dump (frame, wait, final).
-  virtual void mark(std::string_view /*event*/, std::string_view /*detail*/, const Screen& /*screen*/) {}
+  // Told at each event the recorder may dump.
+  virtual void mark(MarkEvent /*event*/, std::string_view /*detail*/, const Screen& /*screen*/) {}
+  // Told each time the program asks DOS for a key and waits for it (08h),
+  // before the key is taken: a headless host records the screen the user
+  // would be looking at.
+  virtual void keyRead(const Screen& /*screen*/) {}
+  // The console's bell (character 7 written to standard output).
+  virtual void bell() {}
 };
 
 }  // namespace machine

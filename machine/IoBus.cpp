@@ -15,20 +15,13 @@ void IoBus::map(uint16_t first, uint16_t last, PortDevice* device) {
 void IoBus::unmap(uint16_t first, uint16_t last) { map(first, last, nullptr); }
 
 uint8_t IoBus::in8(uint16_t port) {
-  ++reads_;
   if (clock_) clock_->charge(Clock::PORT_READ_COST);
   PortDevice* d = (*devices_)[port];
   return d ? d->in(port) : 0xFF;
 }
 
 void IoBus::out8(uint16_t port, uint8_t value) {
-  ++writes_;
   if (PortDevice* d = (*devices_)[port]) d->out(port, value);
-}
-
-uint16_t IoBus::in16(uint16_t port) {
-  uint8_t lo = in8(port);
-  return uint16_t(lo | (in8(uint16_t(port + 1)) << 8));
 }
 
 void IoBus::out16(uint16_t port, uint16_t value) {

@@ -24,17 +24,12 @@ class IoBus {
 
   uint8_t in8(uint16_t port);
   void out8(uint16_t port, uint8_t value);
-  // Word accesses reach the port and the next one, low byte first.
-  uint16_t in16(uint16_t port);
+  // A word write reaches the port and the next one, low byte first.
   void out16(uint16_t port, uint16_t value);
-
-  uint64_t readCount() const { return reads_; }
-  uint64_t writeCount() const { return writes_; }
 
  private:
   Clock* clock_;
   std::unique_ptr<std::array<PortDevice*, 0x10000>> devices_;
-  uint64_t reads_ = 0, writes_ = 0;
 };
 
 }  // namespace machine

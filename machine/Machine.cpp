@@ -31,10 +31,13 @@ Machine::Machine(Host& h, MachineConfig cfg)
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),
       files(host),
+      console(*this, config.screenConsole),
       ems(memory, config.emsKb, config.emsMajor, config.emsMinor),
       dos(*this),
       vga(memory, io, clock, config.vramKb),
-      videoBios(*this) {
+      videoBios(*this),
+      runner(*this) {
+  files.setConsole(&console);
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();
@@ -141,6 +144,7 @@ void Machine::releaseProcess() {
   }
   process_ = Process{};
   natives_.clear();
+  runner.clearNatives();
 }
 
 ProcessEnd Machine::run(const std::string& programPath, const std::string& commandTail, uint16_t imageParagraphs,
@@ -169,11 +173,26 @@ ProcessEnd Machine::run(const std::string& programPath, const std::string& comma
 }
 
 void Machine::checkBreak() {
-  if (!running_ || terminating_) return;
+  if (takeBreak()) dos.terminate(0);
+}
+
+bool Machine::takeBreak() {
+  if (!running_ || terminating_) return false;
   BreakKind kind = host.pendingBreak();
-  if (kind == BreakKind::None) return;
+  if (kind == BreakKind::None) return false;
+  breakKind_ = kind;
+  return true;
+}
+
+void Machine::breakNow(BreakKind kind) {
   breakKind_ = kind;
   dos.terminate(0);
+}
+
+void Machine::terminateInPlace(BreakKind kind) {
+  if (!running_ || terminating_) return;
+  breakKind_ = kind;
+  dos.runTerminateHandlers();
 }
 
 void Machine::pollInput() {
@@ -191,6 +210,6 @@ void Machine::deliver(const InputEvent& event) {
   }
 }
 
-void Machine::mark(std::string_view event, std::string_view detail) { host.mark(event, detail, vga); }
+void Machine::mark(MarkEvent event, std::string_view detail) { host.mark(event, detail, vga); }
 
 }  // namespace machine

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "machine/Clock.h"
+#include "machine/Console.h"
 #include "machine/Cpu.h"
 #include "machine/Dos.h"
 #include "machine/DosFiles.h"
@@ -18,41 +19,23 @@
 #include "machine/Input.h"
 #include "machine/IoBus.h"
 #include "machine/Layout.h"
+#include "machine/MachineConfig.h"
 #include "machine/Memory.h"
 #include "machine/Pit.h"
+#include "machine/Process.h"
 #include "machine/Registers.h"
 #include "machine/Vga.h"
 #include "machine/VideoBios.h"
+#include "machine/X86Runner.h"
 #include "machine/adapters/Adapter.h"
 
 namespace machine {
-
-struct MachineConfig {
-  CpuType cpu = CpuType::I80386;
-  unsigned conventionalKb = 640;
-  unsigned emsKb = 4096;
-  uint8_t emsMajor = 4, emsMinor = 0;
-  std::string adapter = "vesa";
-  unsigned vramKb = 1024;
-  unsigned vesaGranularityKb = 64;
-  TimeMode time = TimeMode::Virtual;
-  std::optional<std::chrono::sys_days> date;       // default: the host's date
-  std::optional<int64_t> startTimeOfDayNanos;      // default: the host's time, or 09:00 in virtual time
-  bool mono = false;
-};
 
 // How the last program ended.
 struct ProcessEnd {
   uint8_t status = 0;
   BreakKind breakKind = BreakKind::None;  // set when the host's Ctrl-Break ended it
   bool loadFailed = false;                // the program did not fit in conventional memory
-};
-
-// The running program's DOS view of itself.
-struct Process {
-  Seg psp = 0;
-  Seg environment = 0;
-  Seg image() const { return Seg(psp + 0x10); }
 };
 
 class Machine : private InputSink {
@@ -72,6 +55,21 @@ class Machine : private InputSink {
   // Ends the running program if the host asks for Ctrl-Break. Called at every
   // service the program asks of DOS or the BIOS.
   void checkBreak();
+  // Ends the running program as a Ctrl-Break of this kind (Ctrl-C typed at a
+  // DOS key read).
+  [[noreturn]] void breakNow(BreakKind kind);
+
+  // Runs the running program's terminate handlers (its clean-up) where it
+  // stands, without returning to the program: for a host that has to end
+  // the process from a place the program's frames cannot be unwound
+  // through (Xlib's handler of a broken connection, which may not return).
+  // The caller exits the process afterwards. Does nothing when no program
+  // runs or its termination has begun.
+  void terminateInPlace(BreakKind kind);
+  // Whether the host asks for Ctrl-Break now; the request is taken and
+  // recorded as the way the program ends, but the caller ends it (after
+  // saying why). False while no program runs or it is ending already.
+  bool takeBreak();
 
   // Code of the programs that lives at a far address (a terminate handler):
   // when control reaches the address, the routine runs and gives the address
@@ -93,7 +91,7 @@ class Machine : private InputSink {
   // Brings host input into the keyboard buffer and the mouse state.
   void pollInput();
   // Passes a program event (a frame shown, a wait begun) to the host's recorder.
-  void mark(std::string_view event, std::string_view detail);
+  void mark(MarkEvent event, std::string_view detail);
 
   Host& host;
   const MachineConfig config;
@@ -106,10 +104,12 @@ class Machine : private InputSink {
   DosFiles files;
   Keyboard keyboard;
   Mouse mouse;
+  Console console;
   Ems ems;  // behind INT 67h when emsKb > 0
   Dos dos;
   Vga vga;
   VideoBios videoBios;
+  X86Runner runner;  // machine code carried in data files
 
   const Process& process() const { return process_; }
   bool windowClosed() const { return windowClosed_; }

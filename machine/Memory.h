@@ -9,19 +9,9 @@
 #include <type_traits>
 #include <span>
 
+#include "machine/Address.h"
+
 namespace machine {
-
-using Seg = uint16_t;
-
-constexpr uint32_t linearOf(Seg seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
-
-struct FarPtr {
-  uint16_t off = 0;
-  Seg seg = 0;
-  constexpr uint32_t linear() const { return linearOf(seg, off); }
-  constexpr bool isNull() const { return off == 0 && seg == 0; }
-  friend constexpr bool operator==(FarPtr, FarPtr) = default;
-};
 
 class Memory {
  public:

@@ -8,6 +8,7 @@ namespace machine {
 struct Registers {
   uint16_t AX = 0, BX = 0, CX = 0, DX = 0, SI = 0, DI = 0, BP = 0, DS = 0, ES = 0;
   bool carry = false;
+  bool zero = false;  // the zero flag, for the few services that answer in it
 
   uint8_t AL() const { return uint8_t(AX); }
   uint8_t AH() const { return uint8_t(AX >> 8); }

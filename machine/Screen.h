@@ -14,6 +14,10 @@ class Screen {
   virtual const uint8_t* dac() const = 0;
   // Text: 80x25 cells, character in the low byte and attribute in the high.
   virtual const uint16_t* cells() const = 0;
+  // Text: the BIOS mode shown (3 colour, 7 monochrome) and the cell the
+  // hardware cursor stands on (row x 80 + column), -1 when it is off screen.
+  virtual uint8_t textMode() const { return 3; }
+  virtual int cursorCell() const { return -1; }
   static constexpr int WIDTH = 640, HEIGHT = 480, COLUMNS = 80, ROWS = 25;
 };
 

@@ -85,6 +85,14 @@ const uint16_t* Vga::cells() const {
   return reinterpret_cast<const uint16_t*>(memory_.data() + at);
 }
 
+int Vga::cursorCell() const {
+  constexpr uint8_t CURSOR_START = 0x0A, CURSOR_HIGH = 0x0E, CURSOR_LOW = 0x0F, CURSOR_OFF = 0x20;
+  const auto& crtc = files_[size_t(VgaRegisterFile::Crtc)];
+  if (graphics_ || (crtc[CURSOR_START] & CURSOR_OFF)) return -1;
+  int cell = crtc[CURSOR_HIGH] << 8 | crtc[CURSOR_LOW];
+  return cell < COLUMNS * ROWS ? cell : -1;
+}
+
 bool Vga::inRetrace() {
   int64_t now = clock_.now();
   return now % FRAME_NANOS < RETRACE_NANOS;

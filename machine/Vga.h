@@ -67,7 +67,7 @@ class Vga : public PortDevice, public Screen {
   // The mode the BIOS set: text (3, or 7 monochrome) or 640x480 with 256 colours.
   void setGraphics(bool graphics) { graphics_ = graphics; }
   void setTextMode(uint8_t mode);
-  uint8_t textMode() const { return textMode_; }
+  uint8_t textMode() const override { return textMode_; }
 
   // Raw register files; chips keep their extension registers here too.
   // How many registers each file of a standard VGA has.
@@ -94,6 +94,8 @@ class Vga : public PortDevice, public Screen {
   const uint8_t* pixels() const override { return vram_; }
   const uint8_t* dac() const override { return dac_.data(); }
   const uint16_t* cells() const override;
+  // From the CRTC's cursor location and cursor-off bit, as the BIOS set them.
+  int cursorCell() const override;
 
  private:
   void remapWindows();

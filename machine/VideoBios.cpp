@@ -13,7 +13,14 @@ constexpr uint16_t MISC_WRITE = 0x3C2, GFX_INDEX = 0x3CE, GFX_DATA = 0x3CF;
 constexpr uint8_t MISC_TEXT = 0x67, MISC_640X480 = 0xE3;
 // Graphics register 06h: memory map B800 32 KB for text, A000 64 KB for graphics.
 constexpr uint8_t GFX_MISC = 0x06, MAP_TEXT = 0x0E, MAP_GRAPHICS = 0x05;
-constexpr uint32_t BDA_MODE = 0x449, BDA_COLUMNS = 0x44A;
+constexpr uint32_t BDA_MODE = 0x449, BDA_COLUMNS = 0x44A, BDA_PAGE_SIZE = 0x44C, BDA_CURSORS = 0x450,
+                   BDA_ACTIVE_PAGE = 0x462;
+constexpr uint8_t PAGES = 8;
+constexpr uint16_t PAGE_BYTES = 0x1000;
+constexpr uint8_t COLUMNS = 80, ROWS = 25;
+// CRTC cursor shape and location.
+constexpr uint8_t CURSOR_START = 0x0A, CURSOR_END = 0x0B, CURSOR_HIGH = 0x0E, CURSOR_LOW = 0x0F;
+constexpr uint8_t BELL = 7, BACKSPACE = 8, LINE_FEED = 10, CARRIAGE_RETURN = 13;
 constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
 constexpr uint32_t TEXT_CELLS = 80 * 25;
 constexpr uint16_t BLANK_CELL = 0x0720;
@@ -32,10 +39,21 @@ void VideoBios::call(Registers& r) {
   if (adapter_ && adapter_->bios(*this, r)) return;
   switch (r.AH()) {
     case 0x00: setStandardMode(uint8_t(r.AL() & 0x7F), (r.AL() & 0x80) == 0); break;
+    case 0x02: setCursor(r.BH(), r.DL(), r.DH()); break;
+    case 0x03: {
+      uint8_t column, row;
+      cursor(r.BH(), column, row);
+      r.setDL(column);
+      r.setDH(row);
+      r.CX = 0x0607;  // the cursor's shape
+      break;
+    }
+    case 0x09: writeCharacters(r.BH(), r.AL(), r.BL(), r.CX); break;
+    case 0x0E: teletype(r.AL()); break;
     case 0x0F:
       r.setAL(m_.memory.read8(BDA_MODE));
       r.setAH(80);
-      r.setBH(0);
+      r.setBH(activePage());
       break;
     default: break;
   }
@@ -77,7 +95,93 @@ void VideoBios::enterMode(uint16_t mode, bool graphics, bool clear) {
   mode_ = mode;
   m_.memory.write8(BDA_MODE, uint8_t(mode));
   m_.memory.write16(BDA_COLUMNS, 80);
+  m_.memory.write16(BDA_PAGE_SIZE, PAGE_BYTES);
+  m_.memory.write8(BDA_ACTIVE_PAGE, 0);
+  for (uint8_t page = 0; page < PAGES; ++page) m_.memory.write16(BDA_CURSORS + page * 2u, 0);
+  vga.reg(VgaRegisterFile::Crtc, CURSOR_START) = 0x06;
+  vga.reg(VgaRegisterFile::Crtc, CURSOR_END) = 0x07;
+  setCursor(0, 0, 0);
+  m_.console.startLastWords();
   ++modeSets_;
+}
+
+uint8_t VideoBios::activePage() { return uint8_t(m_.memory.read8(BDA_ACTIVE_PAGE) % PAGES); }
+
+uint32_t VideoBios::pageBase(uint8_t page) {
+  return (m_.vga.textMode() == 7 ? TEXT_MONO : TEXT_COLOUR) + uint32_t(page % PAGES) * PAGE_BYTES;
+}
+
+void VideoBios::setCursor(uint8_t page, uint8_t column, uint8_t row) {
+  page %= PAGES;
+  m_.memory.write8(BDA_CURSORS + page * 2u, column);
+  m_.memory.write8(BDA_CURSORS + page * 2u + 1, row);
+  if (page != activePage()) return;
+  // The hardware cursor: a place off the screen simply shows none.
+  uint16_t cell = uint16_t(row * COLUMNS + column);
+  // Straight into the CRTC's cursor location: no chip extension lives there.
+  m_.vga.reg(VgaRegisterFile::Crtc, CURSOR_HIGH) = uint8_t(cell >> 8);
+  m_.vga.reg(VgaRegisterFile::Crtc, CURSOR_LOW) = uint8_t(cell);
+}
+
+void VideoBios::cursor(uint8_t page, uint8_t& column, uint8_t& row) {
+  page %= PAGES;
+  column = m_.memory.read8(BDA_CURSORS + page * 2u);
+  row = m_.memory.read8(BDA_CURSORS + page * 2u + 1);
+}
+
+void VideoBios::writeCharacters(uint8_t page, uint8_t ch, uint8_t attribute, uint16_t count) {
+  if (m_.vga.graphics()) return;
+  uint8_t column, row;
+  cursor(page, column, row);
+  uint32_t base = pageBase(page);
+  uint32_t cells = uint32_t(COLUMNS) * ROWS;
+  uint16_t cellValue = uint16_t(attribute << 8 | ch);
+  for (uint32_t at = uint32_t(row) * COLUMNS + column, n = 0; at < cells && n < count; ++at, ++n)
+    m_.memory.write16(base + at * 2, cellValue);
+  m_.console.startLastWords();
+}
+
+void VideoBios::scrollUp(uint8_t page, uint8_t attribute) {
+  uint32_t base = pageBase(page);
+  uint32_t rowBytes = COLUMNS * 2u;
+  auto text = m_.memory.span(base, rowBytes * ROWS);
+  std::memmove(text.data(), text.data() + rowBytes, rowBytes * (ROWS - 1));
+  for (uint32_t c = 0; c < COLUMNS; ++c) m_.memory.write16(base + rowBytes * (ROWS - 1) + c * 2, uint16_t(attribute << 8 | ' '));
+}
+
+void VideoBios::teletype(uint8_t ch) {
+  if (m_.vga.graphics()) return;
+  uint8_t page = activePage();
+  uint8_t column, row;
+  cursor(page, column, row);
+  column = std::min<uint8_t>(column, COLUMNS - 1);
+  row = std::min<uint8_t>(row, ROWS - 1);
+  uint32_t base = pageBase(page);
+  auto lineFeed = [&] {
+    if (row + 1 < ROWS) {
+      ++row;
+      return;
+    }
+    // A new bottom row takes the attribute of the cell the cursor is on.
+    scrollUp(page, uint8_t(m_.memory.read16(base + (uint32_t(row) * COLUMNS + column) * 2) >> 8));
+  };
+  switch (ch) {
+    case BELL: m_.host.bell(); return;
+    case BACKSPACE:
+      if (column > 0) --column;
+      break;
+    case CARRIAGE_RETURN: column = 0; break;
+    case LINE_FEED: lineFeed(); break;
+    default: {
+      uint32_t at = base + (uint32_t(row) * COLUMNS + column) * 2;
+      m_.memory.write8(at, ch);
+      if (++column == COLUMNS) {
+        column = 0;
+        lineFeed();
+      }
+    }
+  }
+  setCursor(page, column, row);
 }
 
 }  // namespace machine

@@ -29,6 +29,19 @@ class VideoBios {
   bool setStandardMode(uint8_t mode, bool clear);
   // The adapter's 640x480x256 mode under its own number (101h for VESA).
   void setGraphicsMode(uint16_t mode, bool clear);
+  // Text output on a page of the text screen (functions 02h, 03h, 09h, 0Eh).
+  // Columns 0-79, rows 0-24; the cursor of the page shown is the hardware's.
+  void setCursor(uint8_t page, uint8_t column, uint8_t row);
+  void cursor(uint8_t page, uint8_t& column, uint8_t& row);
+  // `count` copies from the cursor on; the cursor stays. Cells past the
+  // page's end are not written.
+  void writeCharacters(uint8_t page, uint8_t ch, uint8_t attribute, uint16_t count);
+  // The teletype on the page shown: CR, LF (scrolling at the bottom),
+  // backspace and bell act; any other character is written with the cell's
+  // attribute kept and the cursor moves on, to the next row at the edge.
+  void teletype(uint8_t ch);
+  uint8_t activePage();
+
   // The mode number last set, as function 0Fh (low byte) and 4F03h report it.
   uint16_t mode() const { return mode_; }
   // How many mode sets have run, for observers of the mode-set path.
@@ -39,6 +52,8 @@ class VideoBios {
 
  private:
   void enterMode(uint16_t mode, bool graphics, bool clear);
+  uint32_t pageBase(uint8_t page);
+  void scrollUp(uint8_t page, uint8_t attribute);
 
   Machine& m_;
   Adapter* adapter_ = nullptr;

@@ -1,5 +1,14 @@
 #pragma once
 // Builds the DOS command tail from the words left after the host options.
+//
+// A word that is a host path (absolute, or relative with a "/"; it need not
+// exist) reaches the program as a DOS path, so the DOS option rule for "/"
+// does not take it. When that DOS path cannot stand on a DOS command line
+// (a blank or another character DOS refuses, a character outside ASCII),
+// or the whole tail would be longer than DOS allows, the file's folder is
+// mapped to a free drive letter and the word becomes the file's name there,
+// a short alias when its own name cannot be carried ("D:\MYFILM~1.FLC").
+// "/g", "/s5" and "/?" stay options.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +19,16 @@ namespace host {
 
 inline constexpr size_t COMMAND_TAIL_LIMIT = 126;
 
-// Words joined by single spaces, with leading space as DOS gives it. An
-// absolute host path of an existing file (two or more "/") becomes its DOS
-// path, so the DOS option rule for "/" does not take it. Empty when too long.
-std::optional<std::string> buildCommandTail(const std::vector<std::string>& words, const machine::DosFiles& files);
+struct CommandTail {
+  std::string tail;   // with the leading space DOS gives it
+  std::string error;  // for "play: ...", empty when the tail is built
+};
+
+// `workingDir` is the host directory relative paths start from.
+CommandTail buildCommandTail(const std::vector<std::string>& words, machine::DosFiles& files,
+                             const std::string& workingDir);
+
+// Whether every character of a DOS path may stand in a DOS command line and name.
+bool dosCanCarry(std::string_view dosPath);
 
 }  // namespace host

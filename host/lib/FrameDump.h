@@ -2,11 +2,13 @@
 // --dump=DIR: every dump event writes DIR/NNNNNN.png (from 000001) and one
 // line "NNNNNN EVENT DETAIL" in DIR/index.txt. An empty detail leaves the
 // line as "NNNNNN EVENT", with no trailing space; control characters in the
-// detail become '?', so that each event stays one line.
+// detail become '?', so that each event stays one line. A picture is never
+// left half written, and a FIFO or device in the way is refused at once.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "machine/Host.h"
 #include "machine/Screen.h"
 
 namespace host {
@@ -18,14 +20,14 @@ class FrameDump {
   FrameDump(const FrameDump&) = delete;
   FrameDump& operator=(const FrameDump&) = delete;
 
-  // Creates `dir` when missing and starts an empty index.txt there. Files
-  // of an earlier run beyond this run's count are left alone: the index
-  // lists what this run wrote. Returns an error text, empty when ready.
+  // Prepares `dir` (prepareDumpFolder: created, or an earlier dump
+  // cleared, or refused) and starts an empty index.txt there. Returns an
+  // error text, empty when ready.
   std::string open(const std::string& dir);
   bool isOpen() const { return indexFd_ >= 0; }
 
   // Writes the screen as the next picture, then its index line.
-  std::string write(std::string_view event, std::string_view detail, const machine::Screen& screen);
+  std::string write(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen);
   unsigned written() const { return count_; }
 
  private:

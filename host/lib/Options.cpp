@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "machine/adapters/Adapters.h"
+
 namespace host {
 
 namespace {
@@ -44,11 +46,7 @@ bool parseSeconds(std::string_view text, double& out) {
 }
 
 bool isAdapterName(std::string_view name) {
-  static const char* const NAMES[] = {"vesa",     "ati",       "everex",    "everex-trident", "everex-et4000",
-                                      "trident",  "video7",    "cirrus",    "paradise",       "chipstech",
-                                      "tseng3000", "tseng4000", "aheada",   "aheadb",         "oak",
-                                      "compaq",   "none"};
-  for (const char* n : NAMES)
+  for (std::string_view n : machine::AdapterNames())
     if (name == n) return true;
   return false;
 }
@@ -62,29 +60,53 @@ bool driveLetter(std::string_view text, char& letter) {
   return true;
 }
 
+using Apply = std::function<bool(Options&, std::string_view)>;  // false: a malformed value
+
 // One option: whether it takes a value, which program has it, and how it is applied.
 struct OptionSpec {
   bool play, install, takesValue;
-  std::function<bool(Options&, std::string_view)> apply;  // false: a malformed value
+  Apply apply;
 };
+
+// A whole number from `min` to `max` that passes `valid`, handed to `store`.
+Apply wholeNumber(unsigned long long min, unsigned long long max, std::function<bool(unsigned long long)> valid,
+                  std::function<void(Options&, unsigned long long)> store) {
+  return [=](Options& o, std::string_view v) {
+    unsigned long long n;
+    if (!parseUnsigned(v, max, n) || n < min || !valid(n)) return false;
+    store(o, n);
+    return true;
+  };
+}
+
+bool anyNumber(unsigned long long) { return true; }
+auto multipleOf(unsigned long long step) {
+  return [step](unsigned long long n) { return n % step == 0; };
+}
+bool powerOfTwo(unsigned long long n) { return (n & (n - 1)) == 0; }
 
 const std::map<std::string, OptionSpec, std::less<>>& optionTable() {
   static const std::map<std::string, OptionSpec, std::less<>> TABLE = {
       {"help", {true, true, false, [](Options& o, std::string_view) { return o.help = true; }}},
       {"version", {true, true, false, [](Options& o, std::string_view) { return o.version = true; }}},
+      {"list-adapters", {true, false, false, [](Options& o, std::string_view) { return o.listAdapters = true; }}},
       {"video", {true, false, true, [](Options& o, std::string_view v) {
          if (v == "window") o.video = VideoMode::Window;
          else if (v == "headless") o.video = VideoMode::Headless;
          else return false;
          return true;
        }}},
-      {"scale", {true, false, true, [](Options& o, std::string_view v) {
-         unsigned long long n;
-         if (!parseUnsigned(v, 16, n) || n == 0) return false;
-         o.scale = unsigned(n);
+      {"scale", {true, false, true, wholeNumber(1, 16, anyNumber, [](Options& o, auto n) { o.scale = unsigned(n); })}},
+      {"fullscreen", {true, false, false, [](Options& o, std::string_view) { return o.fullscreen = true; }}},
+      {"smooth", {true, false, false, [](Options& o, std::string_view) { return o.smooth = true; }}},
+      {"frames", {true, false, true, wholeNumber(1, ~0ull >> 1, anyNumber, [](Options& o, auto n) { o.frames = n; })}},
+      {"duration", {true, false, true, [](Options& o, std::string_view v) {
+         double s = 0;
+         if (!parseSeconds(v, s) || s <= 0) return false;
+         o.durationSeconds = s;
          return true;
        }}},
-      {"fullscreen", {true, false, false, [](Options& o, std::string_view) { return o.fullscreen = true; }}},
+      {"error-status", {true, false, false, [](Options& o, std::string_view) { return o.errorStatus = true; }}},
       {"time", {true, false, true, [](Options& o, std::string_view v) {
          if (v == "real") o.machine.time = machine::TimeMode::Real;
          else if (v == "virtual") o.machine.time = machine::TimeMode::Virtual;
@@ -108,36 +130,24 @@ const std::map<std::string, OptionSpec, std::less<>>& optionTable() {
          o.machine.adapter = std::string(v);
          return isAdapterName(v);
        }}},
-      {"vram-kb", {true, false, true, [](Options& o, std::string_view v) {
-         unsigned long long n;
-         if (!parseUnsigned(v, 4096, n) || n < 256 || n % 256 != 0) return false;
+      {"vram-kb", {true, false, true, wholeNumber(256, 4096, multipleOf(256), [](Options& o, auto n) {
          o.machine.vramKb = unsigned(n);
-         return true;
-       }}},
-      {"vesa-granularity", {true, false, true, [](Options& o, std::string_view v) {
-         unsigned long long n;
-         if (!parseUnsigned(v, 64, n) || n == 0 || (n & (n - 1)) != 0) return false;
+       })}},
+      {"vesa-granularity", {true, false, true, wholeNumber(1, 64, powerOfTwo, [](Options& o, auto n) {
          o.machine.vesaGranularityKb = unsigned(n);
-         return true;
-       }}},
+       })}},
       {"cpu", {true, false, true, [](Options& o, std::string_view v) {
          auto t = machine::parseCpuType(v);
          if (!t) return false;
          o.machine.cpu = *t;
          return true;
        }}},
-      {"conventional-kb", {true, false, true, [](Options& o, std::string_view v) {
-         unsigned long long n;
-         if (!parseUnsigned(v, 640, n) || n < 16) return false;
+      {"conventional-kb", {true, false, true, wholeNumber(16, 640, anyNumber, [](Options& o, auto n) {
          o.machine.conventionalKb = unsigned(n);
-         return true;
-       }}},
-      {"ems-kb", {true, false, true, [](Options& o, std::string_view v) {
-         unsigned long long n;
-         if (!parseUnsigned(v, 32768, n) || n % 16 != 0) return false;
+       })}},
+      {"ems-kb", {true, false, true, wholeNumber(0, 32768, multipleOf(16), [](Options& o, auto n) {
          o.machine.emsKb = unsigned(n);
-         return true;
-       }}},
+       })}},
       {"ems-version", {true, false, true, [](Options& o, std::string_view v) {
          if (v.size() != 3 || v[1] != '.' || v[0] < '1' || v[0] > '9' || v[2] < '0' || v[2] > '9') return false;
          o.machine.emsMajor = uint8_t(v[0] - '0');
@@ -223,20 +233,64 @@ ParseResult parseOptions(Program program, const std::vector<std::string>& args) 
   return r;
 }
 
+namespace {
+
+// The adapter names as help lines: after `indent`, up to `width` characters each.
+std::string adapterLines(size_t indent, size_t width) {
+  std::string out, line;
+  for (std::string_view name : machine::AdapterNames()) {
+    if (!line.empty() && line.size() + 1 + name.size() > width) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += name;
+  }
+  if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+  return out;
+}
+
+}  // namespace
+
 std::string helpText(Program program) {
   if (program == Program::Play)
     return "Usage: play [host options] filename [-sn] [-ln] [-g]\n"
            "\n"
+           "The player's own options (-? shows its usage):\n"
+           "  -sn    frame delay of n steps of 14 ms, 0-255 (-s0: no wait; default the file's)\n"
+           "  -ln    passes to play, 0-65535 (-l0: until ESC; default 1)\n"
+           "  -g     stay in graphics mode once done (the window keeps the last picture\n"
+           "         until a key, a click or close)\n"
+           "A host path (absolute, or with a /) reaches the player as a DOS path; one\n"
+           "DOS cannot carry (blanks, other characters, long) as a short name on a\n"
+           "drive of its own.\n"
+           "\n"
+           "Keys of the player:\n"
+           "  ESC             end the animation\n"
+           "  1 - 9, 0        playback speed (1 is the fastest), 0 the file's own\n"
+           "  PgUp / PgDn     brighter / darker palette\n"
+           "  Home            reset the palette\n"
+           "  End             greyscale on / off\n"
+           "  Del             the other greyscale mode on / off\n"
+           "Keys of the window (never given to the player):\n"
+           "  Pause, Alt+P    pause / go on (machine time stops)\n"
+           "  Alt+Enter       full screen on / off\n"
+           "  Alt+S           save the picture as play-NNNN.png in the working directory\n"
+           "  Ctrl+Break      end the run as Ctrl-Break does (status 130)\n"
+           "\n"
            "Host options (anywhere on the line):\n"
            "  --video=window|headless      SDL2 window, or none (default window)\n"
            "  --scale=N, --fullscreen      window size (default: the largest integer scale that fits)\n"
+           "  --smooth                     scale the picture to any size, filtered\n"
            "  --time=real|virtual          machine time (default real in a window, virtual headless)\n"
            "  --dump=DIR                   write what is shown as indexed PNGs and DIR/index.txt\n"
            "  --input=FILE, --input-text=TEXT   scripted keys and mouse\n"
            "  --idle-limit=S               headless: end after S machine seconds idle (default 30)\n"
-           "  --adapter=NAME               vesa ati everex everex-trident everex-et4000 trident video7\n"
-           "                               cirrus paradise chipstech tseng3000 tseng4000 aheada aheadb\n"
-           "                               oak compaq none (default vesa)\n"
+           "  --frames=N, --duration=S     end after N frames or S machine seconds (status 124);\n"
+           "                               headless -l0 with neither ends after 100000 frames\n"
+           "  --error-status               exit 1 when the player reported an error\n"
+           "  --adapter=NAME               the video board (default vesa):\n" +
+           adapterLines(31, 60) +
            "  --vram-kb=N                  display memory, 256 to 4096 in steps of 256 (default 1024)\n"
            "  --vesa-granularity=KB        VESA window granularity (default 64)\n"
            "  --cpu=8086|80186|80286|80386 processor (default 80386)\n"
@@ -244,9 +298,13 @@ std::string helpText(Program program) {
            "  --ems-kb=N                   expanded memory, 0 for none (default 4096)\n"
            "  --ems-version=X.Y            expanded-memory manager version (default 4.0)\n"
            "  --date=YYYY-MM-DD            the DOS date (default the host's)\n"
-           "  --help, --version\n"
+           "  --help, --version, --list-adapters (the adapter names, one a line)\n"
            "\n"
-           "-? shows the player's own usage.\n";
+           "Examples:\n"
+           "  play ~/films/intro.flc -l0             loop in a window until ESC\n"
+           "  play --scale=1 intro.flc -s5 -g        70 ms frames, keep the last picture\n"
+           "  play --video=headless --dump=out --frames=50 intro.flc\n"
+           "                                         the first 50 frames as PNGs in out/\n";
   return "Usage: install [host options]\n"
          "\n"
          "Host options:\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/Machine.h"
+#include "machine/MachineConfig.h"
 
 namespace host {
 
@@ -35,6 +35,11 @@ struct Options {
   std::string dumpDir;
   std::string inputFile, inputText;
   double idleLimitSeconds = 30;
+  std::optional<uint64_t> frames;           // --frames=N
+  std::optional<double> durationSeconds;    // --duration=S, machine seconds
+  bool errorStatus = false;                 // exit 1 when the program reported an error
+  bool smooth = false;                      // non-integer window scaling
+  bool listAdapters = false;                // print the adapter names and exit
 
   // install
   std::vector<DriveMapping> drives;

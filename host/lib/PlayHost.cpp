@@ -1,42 +1,20 @@
 #include "host/lib/PlayHost.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
+#include "host/lib/HeadlessHost.h"
+#include "host/lib/InputFile.h"
 #include "host/lib/SdlHost.h"
 
 namespace host {
-
-namespace {
-
-bool readWholeFile(const std::string& path, std::string& text, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int reason = errno;
-  if (fd >= 0) {
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-      if (n > 0) text.append(buf, size_t(n));
-    reason = errno;
-    ::close(fd);
-    if (n == 0) return true;
-  }
-  error = "cannot read " + path + ": " + std::strerror(reason);
-  return false;
-}
-
-}  // namespace
 
 PlayHost makePlayHost(const Options& options) {
   PlayHost made;
   std::vector<ScriptedEvent> events;
   if (!options.inputFile.empty()) {
     std::string text;
-    if (!readWholeFile(options.inputFile, text, made.error)) return made;
+    made.error = readInputFile(options.inputFile, int64_t(std::llround(options.idleLimitSeconds * 1e9)), text);
+    if (!made.error.empty()) return made;
     InputScriptParse parsed = parseInputScript(text, "--input line", '\n');
     if (!parsed.error.empty()) {
       made.error = parsed.error;
@@ -53,17 +31,42 @@ PlayHost makePlayHost(const Options& options) {
     events.insert(events.end(), parsed.events.begin(), parsed.events.end());
   }
 
-  if (options.video == VideoMode::Headless) {
-    auto limit = int64_t(std::llround(options.idleLimitSeconds * 1e9));
-    made.host = std::make_unique<RecordingHost>(std::move(events), limit);
+  RunLimits limits;
+  limits.frames = options.frames;
+  if (options.durationSeconds) limits.durationNanos = int64_t(std::llround(*options.durationSeconds * 1e9));
+  bool headless = options.video == VideoMode::Headless;
+  if (headless) {
+    limits.idleNanos = int64_t(std::llround(options.idleLimitSeconds * 1e9));
+    if (!limits.frames && !limits.durationNanos && loopsForever(options.dosArgs)) {
+      limits.frames = HEADLESS_FRAME_CAP;
+      made.frameCapped = true;
+    }
+  }
+  made.recorder = std::make_unique<Recorder>(std::move(events), limits);
+  if (headless) {
+    made.host = std::make_unique<HeadlessHost>(*made.recorder);
   } else {
-    made.host = std::make_unique<SdlHost>(std::move(events), WindowSettings{int(options.scale), options.fullscreen});
+    auto window = std::make_unique<SdlHost>(
+        *made.recorder, WindowSettings{int(options.scale), options.fullscreen, options.smooth});
+    made.window = window.get();
+    made.host = std::move(window);
   }
   if (!options.dumpDir.empty()) {
-    made.error = made.host->startDump(options.dumpDir);
-    if (!made.error.empty()) made.host.reset();
+    made.error = made.recorder->startDump(options.dumpDir);
+    if (!made.error.empty()) {
+      made.window = nullptr;
+      made.host.reset();
+    }
   }
   return made;
+}
+
+bool loopsForever(const std::vector<std::string>& dosArgs) {
+  for (const std::string& word : dosArgs) {
+    if (word.size() < 3 || (word[0] != '-' && word[0] != '/') || (word[1] != 'l' && word[1] != 'L')) continue;
+    if (word.find_first_not_of('0', 2) == std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace host

@@ -20,4 +20,9 @@ struct PixelTarget {
 void drawScaled(const uint8_t* screen, std::span<const uint32_t, 256> colours, const PictureRect& picture,
                 const PixelTarget& target);
 
+// Draws `screen` into `picture` at any size, each output pixel blended from
+// the four screen pixels around it (8-bit channels of a 32-bit format).
+void drawSmooth(const uint8_t* screen, std::span<const uint32_t, 256> colours, const PictureRect& picture,
+                const PixelTarget& target);
+
 }  // namespace host

@@ -5,29 +5,50 @@
 namespace host {
 
 namespace {
+
 volatile std::sig_atomic_t pendingSignal = 0;
 
 void onSignal(int sig) { pendingSignal = sig; }
+
+struct SignalBreak {
+  int signal;
+  machine::BreakKind kind;
+};
+constexpr SignalBreak BREAKS[] = {
+    {SIGINT, machine::BreakKind::Interrupt},
+    {SIGTERM, machine::BreakKind::Terminate},
+    {SIGHUP, machine::BreakKind::Hangup},  // the terminal went away
+    {SIGQUIT, machine::BreakKind::Quit},
+};
+
 }  // namespace
 
 void installBreakSignals() {
   struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked call returns EINTR and the break is seen
+  for (const SignalBreak& b : BREAKS) sigaction(b.signal, &sa, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 machine::BreakKind takeSignalBreak() {
   int sig = pendingSignal;
   if (sig == 0) return machine::BreakKind::None;
   pendingSignal = 0;
-  return sig == SIGTERM ? machine::BreakKind::Terminate : machine::BreakKind::Interrupt;
+  for (const SignalBreak& b : BREAKS)
+    if (b.signal == sig) return b.kind;
+  return machine::BreakKind::Interrupt;
 }
 
+bool signalBreakPending() { return pendingSignal != 0; }
+
 void raiseBreakForTest(machine::BreakKind kind) {
-  pendingSignal = kind == machine::BreakKind::Terminate ? SIGTERM : SIGINT;
+  for (const SignalBreak& b : BREAKS)
+    if (b.kind == kind) pendingSignal = b.signal;
 }
 
 }  // namespace host

@@ -1,13 +1,21 @@
 #pragma once
-// SIGINT and SIGTERM become a Ctrl-Break the machine delivers at its next
-// service call, so the programs' own clean-up runs.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT become a Ctrl-Break the machine
+// delivers at its next service call, so the programs' own clean-up runs;
+// SIGPIPE is ignored, so a write to a closed pipe fails instead of ending
+// the process. The handlers do not restart system calls: a host call cut
+// short by one of these signals gives up (see signalBreakPending).
 #include "machine/Host.h"
 
 namespace host {
 
+// Safe to call more than once; the first call should come before anything
+// else the process does (a signal before it takes the default action).
 void installBreakSignals();
 // The signal's break, once; None when no signal came since the last call.
 machine::BreakKind takeSignalBreak();
+// Whether a signal's break waits to be taken (a host call cut short by it
+// gives up instead of starting again).
+bool signalBreakPending();
 // For tests: as if the signal had arrived.
 void raiseBreakForTest(machine::BreakKind kind);
 

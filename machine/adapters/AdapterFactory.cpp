@@ -39,6 +39,12 @@ const Board BOARDS[] = {
 
 }  // namespace
 
+std::vector<std::string_view> AdapterNames() {
+  std::vector<std::string_view> names;
+  for (const Board& board : BOARDS) names.push_back(board.name);
+  return names;
+}
+
 std::unique_ptr<Adapter> CreateAdapter(std::string_view name, unsigned vramKb, unsigned vesaGranularityKb) {
   for (const Board& board : BOARDS)
     if (board.name == name) return board.make(vramKb, vesaGranularityKb);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "machine/adapters/Adapter.h"
 
@@ -12,6 +13,8 @@ namespace machine {
 // The board named as on the command line (vesa, ati, ..., none); null for an
 // unknown name.
 std::unique_ptr<Adapter> CreateAdapter(std::string_view name, unsigned vramKb, unsigned vesaGranularityKb);
+// Every name CreateAdapter knows, in the order of its table (vesa first, none last).
+std::vector<std::string_view> AdapterNames();
 
 // A VGA with no extensions: none of the identification probes pass on it.
 std::unique_ptr<Adapter> MakePlainVga(unsigned vramKb);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/Machine.h"
 #include "play/core/Memory.h"
 
 namespace play {

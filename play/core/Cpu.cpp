@@ -1,5 +1,6 @@
 #include "play/core/Cpu.h"
 
+#include "machine/Machine.h"
 
 namespace play {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/Machine.h"
 #include "play/core/Texts.h"
 #include "play/core/Streams.h"
 

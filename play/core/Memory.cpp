@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/core/Texts.h"
 

@@ -2,7 +2,7 @@
 // Conventional-memory blocks of 1 to 65,520 bytes from the system.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 #include "play/core/Player.h"
 
 namespace play {

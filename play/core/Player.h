@@ -5,8 +5,13 @@
 #include <span>
 #include <string>
 
-#include "machine/Machine.h"
+#include "machine/Address.h"
+#include "machine/Process.h"
 #include "play/core/PlayerState.h"
+
+namespace machine {
+class Machine;
+}
 
 namespace play {
 
@@ -25,12 +30,29 @@ struct ImageLayout {
   static constexpr uint16_t SCRATCH_BYTES = 1024;
   static constexpr uint16_t FILE_WINDOW_OFFSET = 0x2000;
   static constexpr uint32_t FILE_WINDOW_BYTES = 32'768;
+  // The services script routines reach: eight entry points and a scratch word.
+  static constexpr uint16_t SERVICE_TABLE_OFFSET = uint16_t(FILE_WINDOW_OFFSET + FILE_WINDOW_BYTES);
+  static constexpr uint16_t SERVICE_TABLE_WORDS = 9;
+  // The screen bytes under the mouse pointer: 32 rows of 32.
+  static constexpr uint16_t POINTER_BACKGROUND_OFFSET = SERVICE_TABLE_OFFSET + 0x20;
+  static constexpr uint16_t POINTER_BACKGROUND_BYTES = 1024;
   static constexpr uint16_t STACK_TOP = 0xFFFE;
 
   // Offsets in the code segment of routines the system may call.
   static constexpr uint16_t TERMINATE_HANDLER = 0x0010;
   static constexpr uint16_t SERVICE_ENTRY = 0x0020;
+  // Where a script routine's far return comes back to the interpreter.
+  static constexpr uint16_t ROUTINE_RETURN = 0x0030;
+  // The eight services, SERVICE_STEP bytes apart: the ServiceTable's words.
+  static constexpr uint16_t SERVICE_ROUTINES = 0x0040;
+  static constexpr uint16_t SERVICE_STEP = 4;
 };
+
+class Player;
+// PlayFile, as the top floor hands it down: a script plays files by name and
+// its routines play them through the ServiceTable, but the script subsystem
+// sits below the top and may not include it. The top sets this at start-up.
+using PlayFileRoutine = uint16_t (*)(Player&);
 
 class Player {
  public:
@@ -45,23 +67,24 @@ class Player {
   const machine::Seg expandSeg;
   PlayerState& state;
 
-  std::span<uint8_t> fileWindow() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::FILE_WINDOW_OFFSET),
-                               ImageLayout::FILE_WINDOW_BYTES);
-  }
-  std::span<uint8_t> scratch() {
-    return machine.memory.span(machine::linearOf(dataSeg, ImageLayout::SCRATCH_OFFSET), ImageLayout::SCRATCH_BYTES);
-  }
-  std::span<uint8_t> expandBuffer() {
-    return machine.memory.span(machine::linearOf(expandSeg, 0), ImageLayout::EXPAND_BYTES);
-  }
+  // The places of the program image, fixed for the player's lifetime.
+  std::span<uint8_t> fileWindow() const { return fileWindow_; }
+  std::span<uint8_t> scratch() const { return scratch_; }
+  std::span<uint8_t> expandBuffer() const { return expandBuffer_; }
+  std::span<uint8_t> pointerBackground() const { return pointerBackground_; }
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
   // The name of the file being played as the program named it, for the recorder.
   std::string playingName;
+  // Set by the top floor at start-up (see PlayFileRoutine); null before.
+  PlayFileRoutine playFile = nullptr;
+
+ private:
+  std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);
+static_assert(ImageLayout::POINTER_BACKGROUND_OFFSET + ImageLayout::POINTER_BACKGROUND_BYTES < ImageLayout::STACK_TOP - 0x1000);
 
 }  // namespace play

@@ -2,9 +2,11 @@
 // The player's single static state record. It lives at the start of the
 // player's data segment in machine memory, as fixed-width fields.
 #include <cstdint>
+#include <type_traits>
 
 #include "play/core/DecodeState.h"
 #include "play/core/PaletteState.h"
+#include "play/core/ScriptState.h"
 #include "play/core/StoreState.h"
 #include "play/core/VideoState.h"
 
@@ -55,6 +57,20 @@ struct PlayerState {
   StoreState store;
   DecodeState decode;
   PaletteState palette;
+  ScriptState script;
 };
+
+// No padding anywhere in the record, so a value-initialised one is zero in
+// every byte that a routine run by the x86 runner can see.
+static_assert(std::has_unique_object_representations_v<PlayerState>);
+
+// The record as the program starts: the zero-initialised area, then the
+// values that come with the program.
+inline void ResetPlayerState(PlayerState& s) {
+  s = PlayerState{};
+  s.LoopCount = 1;
+  s.CurrentBank = 0xFF;  // no bank mapped yet, so the first selection switches
+  InitPaletteState(s.palette);
+}
 
 }  // namespace play

@@ -4,7 +4,7 @@
 // memory, all zero at start-up.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 
 namespace play {
 
@@ -12,16 +12,6 @@ inline constexpr uint16_t MAP_BYTES = 128;  // 1,024 bits
 inline constexpr uint16_t MOVE_REGION_BYTES = 18;
 inline constexpr uint16_t SWAP_NAME_BYTES = 80;
 inline constexpr uint16_t STREAM_SLOTS = 20;
-
-// A far address as the record holds it (offset word, then segment word);
-// plain data, so the state record stays trivial.
-struct FarAddress {
-  uint16_t off;
-  uint16_t seg;
-  bool isNull() const { return off == 0 && seg == 0; }
-  machine::FarPtr ptr() const { return {off, seg}; }
-  static FarAddress of(machine::FarPtr p) { return {p.off, p.seg}; }
-};
 
 struct StoreState {
   // Block store: the descriptor table and the anchors of its lists (descriptor indexes, NONE when empty).
@@ -45,14 +35,14 @@ struct StoreState {
   char SwapName[SWAP_NAME_BYTES];  // the directory, then the generated name
 
   // Mapped-file registry.
-  FarAddress RegistryHead, RegistryTail;
+  machine::FarPtr RegistryHead, RegistryTail;
   uint16_t FileCount;
   uint16_t OpenFileId;
   uint16_t OpenFileHandle;
   uint16_t Reserved1;
 
   // Streams: each slot's record; null when the slot is empty.
-  FarAddress StreamTable[STREAM_SLOTS];
+  machine::FarPtr StreamTable[STREAM_SLOTS];
 };
 
 }  // namespace play

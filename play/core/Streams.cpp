@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/core/Texts.h"
@@ -23,7 +24,7 @@ StreamRecord* OpenStream(Player& p, uint16_t handle) {
     ReportError(p, TEXT_BAD_STREAM_HANDLE);
     return nullptr;
   }
-  machine::FarPtr at = p.state.store.StreamTable[handle].ptr();
+  machine::FarPtr at = p.state.store.StreamTable[handle];
   // The table is in machine memory: a slot that does not hold a whole record is not a stream.
   if (at.isNull() || at.linear() % alignof(StreamRecord) != 0 ||
       at.linear() + sizeof(StreamRecord) > machine::Memory::SIZE) {
@@ -73,7 +74,7 @@ bool StreamOpen(Player& p, const char* name, uint16_t mode, uint16_t& handle) {
     files.close(opened.value);
     return false;
   }
-  table[slot] = FarAddress::of(block.at);
+  table[slot] = block.at;
   StreamRecord& r = p.machine.memory.view<StreamRecord>(block.at.linear());
   r.position = r.buffer_base = 0;
   r.valid = r.pending = 0;
@@ -147,8 +148,8 @@ bool StreamClose(Player& p, uint16_t handle) {
   StreamRecord* r = OpenStream(p, handle);
   if (!r || !Flush(p, *r)) return false;
   uint16_t system = r->system_handle;
-  machine::FarPtr record = p.state.store.StreamTable[handle].ptr();
-  p.state.store.StreamTable[handle] = FarAddress{};
+  machine::FarPtr record = p.state.store.StreamTable[handle];
+  p.state.store.StreamTable[handle] = machine::FarPtr{};
   MemFree(p, record);
   return DosCall(p, p.machine.files.close(system));
 }

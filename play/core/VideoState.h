@@ -3,7 +3,7 @@
 // identification and the mode set and read by every bank switch.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 
 namespace play {
 
@@ -51,17 +51,9 @@ struct VideoState {
   BankRoutine Bank;
   uint8_t VesaBankFactor;  // 64 KB bank number to VESA window-position units
   uint16_t Has512K;        // non-zero: at least 512 KB of display memory
-  // VesaWindowFunction, offset then segment; 0:0 moves the window through INT 10h.
-  uint16_t VesaWindowFunction[2];
+  // The VESA BIOS window function; 0:0 moves the window through INT 10h.
+  machine::FarPtr VesaWindowFunction;
   uint16_t Reserved;
 };
-
-inline machine::FarPtr VesaWindowFunction(const VideoState& v) {
-  return machine::FarPtr{v.VesaWindowFunction[0], v.VesaWindowFunction[1]};
-}
-inline void SetVesaWindowFunction(VideoState& v, machine::FarPtr at) {
-  v.VesaWindowFunction[0] = at.off;
-  v.VesaWindowFunction[1] = at.seg;
-}
 
 }  // namespace play

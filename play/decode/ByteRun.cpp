@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/Machine.h"
 #include "play/decode/BodyReader.h"
 #include "play/decode/Placement.h"
 #include "play/decode/ShortMoves.h"

@@ -1,6 +1,7 @@
 // The way to the DAC: the DacBuffer, its upload and the retrace wait.
 #include <algorithm>
 
+#include "machine/Machine.h"
 #include "play/decode/CpuRoutines.h"
 #include "play/decode/Palette.h"
 

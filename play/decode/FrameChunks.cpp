@@ -1,7 +1,9 @@
 #include "play/decode/FrameChunks.h"
 
+#include "machine/Machine.h"
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
+#include "play/decode/HeaderCopy.h"
 #include "play/decode/Palette.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
@@ -47,7 +49,7 @@ void DecodeFrameChunks(Player& p) {
   PlayerState& s = p.state;
   machine::CpuFlags& cpu = p.machine.cpu;
   cpu.setInterrupts(false);
-  uint16_t left = loadLe16(s.FrameHeaderCopy, 6);
+  uint16_t left = FrameField(s, FrameHeaderLayout::chunk_count);
   while (left != 0) {
     // Tested before every chunk header too: a run of small compressed
     // chunks would otherwise read past the window's end.
@@ -58,7 +60,7 @@ void DecodeFrameChunks(Player& p) {
     } else {
       left = 0;  // the file data ends inside the frame
     }
-    storeLe16(s.FrameHeaderCopy, 6, left);
+    SetFrameField(s, FrameHeaderLayout::chunk_count, left);
   }
   cpu.setInterrupts(true);
 }

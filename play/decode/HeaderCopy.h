@@ -1,24 +1,32 @@
 #pragma once
-// Fields of the header copies in the state record, read little-endian.
+// The player's copies of the current file's header and frame header in the
+// state record, read and written through the records' field descriptions.
 #include <cstdint>
 
-#include "play/core/Player.h"
+#include "play/core/PlayerState.h"
+#include "play/decode/AnimFormat.h"
 
 namespace play {
 
-inline constexpr uint16_t HEADER_TYPE = 4, HEADER_FRAMES = 6, HEADER_WIDTH = 8, HEADER_HEIGHT = 10,
-                          HEADER_SPEED = 16, HEADER_FRAME1_OFFSET = 80;
-inline constexpr uint16_t FRAME_MAGIC_OFFSET = 4, FRAME_CHUNKS_OFFSET = 6;
+static_assert(sizeof(PlayerState::HeaderCopy) == ANIM_HEADER_SIZE);
+static_assert(sizeof(PlayerState::FrameHeaderCopy) == FRAME_HEADER_SIZE);
+static_assert(sizeof(PlayerState::ChunkHeaderCopy) == CHUNK_HEADER_SIZE);
 
-inline uint16_t HeaderWord(const Player& p, uint16_t at) {
-  return uint16_t(p.state.HeaderCopy[at] | (p.state.HeaderCopy[at + 1] << 8));
+template <class T>
+T HeaderField(const PlayerState& s, RecordField<AnimHeader, T> field) {
+  return field.load(s.HeaderCopy);
 }
-inline void SetHeaderWord(Player& p, uint16_t at, uint16_t value) {
-  p.state.HeaderCopy[at] = uint8_t(value);
-  p.state.HeaderCopy[at + 1] = uint8_t(value >> 8);
+template <class T>
+void SetHeaderField(PlayerState& s, RecordField<AnimHeader, T> field, T value) {
+  field.store(s.HeaderCopy, value);
 }
-inline uint16_t FrameWord(const Player& p, uint16_t at) {
-  return uint16_t(p.state.FrameHeaderCopy[at] | (p.state.FrameHeaderCopy[at + 1] << 8));
+template <class T>
+T FrameField(const PlayerState& s, RecordField<FrameHeader, T> field) {
+  return field.load(s.FrameHeaderCopy);
+}
+template <class T>
+void SetFrameField(PlayerState& s, RecordField<FrameHeader, T> field, T value) {
+  field.store(s.FrameHeaderCopy, value);
 }
 
 }  // namespace play

@@ -1,5 +1,6 @@
 #include "play/decode/RowCursor.h"
 
+#include "machine/Machine.h"
 #include "play/video/Bank.h"
 
 namespace play {

@@ -19,6 +19,7 @@ namespace play {
 
 class RowCursor {
  public:
+  // Keeps its own copy of the placement: a caller may pass a temporary.
   RowCursor(Player& p, const Placement& place) : p_(p), place_(place) {}
 
   // Places the cursor at the start of animation row `row` (a shown row).
@@ -81,7 +82,7 @@ class RowCursor {
   }
 
   Player& p_;
-  const Placement& place_;
+  const Placement place_;
   uint8_t* window_ = nullptr;
   uint32_t row_ = 0;
   uint32_t rowStart_ = 0;  // window offset, below BANK_BYTES

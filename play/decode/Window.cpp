@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/Machine.h"
 #include "play/decode/CpuRoutines.h"
 #include "play/store/BlockStore.h"
 

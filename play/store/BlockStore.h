@@ -8,7 +8,7 @@
 // next call into the store, which may push the block out and reuse the area.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 #include "play/core/Player.h"
 
 namespace play {

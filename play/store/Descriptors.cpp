@@ -1,5 +1,6 @@
 #include "play/store/Descriptors.h"
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/store/StoreTexts.h"
 

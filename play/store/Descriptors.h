@@ -3,7 +3,7 @@
 // and the two recency lists that run through the descriptors' links.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 #include "play/core/Player.h"
 
 namespace play {

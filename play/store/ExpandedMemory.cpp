@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "machine/Machine.h"
 #include "machine/Registers.h"
 #include "play/core/Errors.h"
 #include "play/store/BitMap.h"

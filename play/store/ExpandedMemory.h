@@ -4,7 +4,7 @@
 // Page numbers are 1-based; a null area (segment 0) only releases.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 #include "play/core/Player.h"
 
 namespace play {

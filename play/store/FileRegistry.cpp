@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/core/Strings.h"
@@ -25,7 +26,7 @@ const char* NameOf(Player& p, machine::FarPtr record) {
 // The record of a FileId, walking from the head; null when there is none.
 machine::FarPtr FindRecord(Player& p, uint16_t fileId) {
   const StoreState& s = p.state.store;
-  machine::FarPtr at = s.RegistryHead.ptr();
+  machine::FarPtr at = s.RegistryHead;
   for (uint16_t seen = 0; !at.isNull() && seen < s.FileCount; ++seen) {
     FileRecord& r = RecordAt(p, at);
     if (r.FileId == fileId) return at;
@@ -59,10 +60,10 @@ bool RegisterFile(Player& p, const char* name, uint16_t& fileId, uint16_t& block
   ++s.FileCount;
   RecordAt(p, block.at).FileId = s.FileCount;
   if (s.RegistryHead.isNull())
-    s.RegistryHead = FarAddress::of(block.at);
+    s.RegistryHead = block.at;
   else
-    RecordAt(p, s.RegistryTail.ptr()).next = block.at;
-  s.RegistryTail = FarAddress::of(block.at);
+    RecordAt(p, s.RegistryTail).next = block.at;
+  s.RegistryTail = block.at;
   std::memcpy(p.machine.memory.data() + block.at.linear() + FILE_RECORD_NAME_OFFSET, name, nameBytes);
   fileId = s.FileCount;
   if (!OpenFileById(p, fileId)) return false;
@@ -108,7 +109,7 @@ bool ReadFileBlock(Player& p, uint16_t fileId, uint16_t k, machine::FarPtr area,
 
 bool FindFileByName(Player& p, const char* name, uint16_t& fileId) {
   const StoreState& s = p.state.store;
-  machine::FarPtr at = s.RegistryHead.ptr();
+  machine::FarPtr at = s.RegistryHead;
   for (uint16_t seen = 0; !at.isNull() && seen < s.FileCount; ++seen) {
     if (SameIgnoringCase(NameOf(p, at), name)) {
       fileId = RecordAt(p, at).FileId;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "machine/Machine.h"
 #include "play/store/BlockStore.h"
 #include "play/store/FarBytes.h"
 #include "play/core/Streams.h"

@@ -3,7 +3,7 @@
 // and the eviction that makes room when the system refuses memory.
 #include <cstdint>
 
-#include "machine/Memory.h"
+#include "machine/Address.h"
 #include "play/core/Player.h"
 
 namespace play {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/core/Texts.h"
 #include "play/store/BitMap.h"

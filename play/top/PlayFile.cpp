@@ -39,17 +39,17 @@ uint16_t PlayFile(Player& p) {
   std::memcpy(s.HeaderCopy, p.fileWindow().data(), sizeof s.HeaderCopy);
   s.WindowPos = sizeof s.HeaderCopy;
 
-  uint16_t type = HeaderWord(p, HEADER_TYPE);
-  if (type == TYPE_SCRIPT) return PlayScript(p);
+  uint16_t type = HeaderField(s, AnimHeaderLayout::type);
+  if (type == TYPE_SCRIPT) return StartScript(p);
   if (type != TYPE_ANIMATION) {
     ReportNow(p, TEXT_UNKNOWN_TYPE);
     return PLAY_FAILED;
   }
 
-  s.StartDelay = StartDelay(HeaderWord(p, HEADER_SPEED), s.SpeedGiven, s.SpeedValue);
-  SetHeaderWord(p, HEADER_SPEED, uint16_t(std::min<uint32_t>(s.StartDelay, 0xFFFF)));
+  s.StartDelay = StartDelay(HeaderField(s, AnimHeaderLayout::speed), s.SpeedGiven, s.SpeedValue);
+  SetHeaderField(s, AnimHeaderLayout::speed, uint16_t(std::min<uint32_t>(s.StartDelay, 0xFFFF)));
   s.FrameDelay = s.StartDelay;
-  s.WindowPos = HeaderWord(p, HEADER_FRAME1_OFFSET);
+  s.WindowPos = parseAnimHeader(s.HeaderCopy).firstFramePosition();
 
   if (!s.DisplayReady) {
     s.DisplayReady = 1;  // one try a run, whatever comes of it

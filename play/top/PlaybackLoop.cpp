@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/decode/HeaderCopy.h"
 #include "play/top/PlayFile.h"
@@ -57,7 +58,7 @@ KeyOutcome handleKey(Player& p) {
 // The frame's record number in file order, for the recorder.
 void markFrame(Player& p, uint16_t record) {
   std::string detail = p.playingName + " " + std::to_string(record);
-  p.machine.mark("frame", detail);
+  p.machine.mark(machine::MarkEvent::Frame, detail);
 }
 
 void waitForDeadline(Player& p, uint32_t start) {
@@ -98,9 +99,9 @@ PassOutcome playPass(Player& p, uint16_t frames, uint16_t& record) {
     // A file that ends before its frames do ends play.
     if (!ReadFrameHeader(p)) return PassOutcome::OutOfData;
     ++record;
-    if (FrameWord(p, FRAME_MAGIC_OFFSET) == FRAME_MAGIC) {
+    if (FrameField(s, FrameHeaderLayout::magic) == FRAME_MAGIC) {
       uint32_t start = ReadTime(p);
-      if (FrameWord(p, FRAME_CHUNKS_OFFSET) != 0) DecodeFrameChunks(p);
+      if (FrameField(s, FrameHeaderLayout::chunk_count) != 0) DecodeFrameChunks(p);
       markFrame(p, record);
       waitForDeadline(p, start);
     } else {
@@ -126,10 +127,10 @@ uint16_t PlaybackLoop(Player& p) {
   uint16_t result = 0;
   uint16_t record = 0;
   for (;;) {
-    uint16_t frames = HeaderWord(p, HEADER_FRAMES);
+    uint16_t frames = HeaderField(s, AnimHeaderLayout::frames);
     if (s.LoopCount == 1 && frames > 1) --frames;  // the last pass leaves out the ring frame
-    s.CentreOffsetX = uint16_t((640 - HeaderWord(p, HEADER_WIDTH)) / 2);
-    s.CentreOffsetY = uint16_t((480 - HeaderWord(p, HEADER_HEIGHT)) / 2);
+    s.CentreOffsetX = uint16_t((640 - HeaderField(s, AnimHeaderLayout::width)) / 2);
+    s.CentreOffsetY = uint16_t((480 - HeaderField(s, AnimHeaderLayout::height)) / 2);
     // With no frames nothing would ever poll the keyboard, so play ends.
     if (frames == 0) break;
     PassOutcome pass = playPass(p, frames, record);

@@ -1,6 +1,7 @@
 #pragma once
 // The process entry of the player.
-#include "machine/Machine.h"
+#include <functional>
+
 #include "play/core/Player.h"
 
 namespace play {
@@ -10,7 +11,11 @@ namespace play {
 void PrepareImage(Player& p);
 
 // Everything between the system starting the process and its end: the
-// start-up sequence, the main routine and the clean-up tables.
+// start-up sequence (image, state, arguments, InitRoutines), `main`, then
+// ExitRoutines, FinalRoutines and the exit with status 0.
+void RunPlayer(machine::Machine& machine, const machine::Process& process, const std::function<void(Player&)>& main);
+
+// The process entry: RunPlayer with the main routine.
 void ProcessEntry(machine::Machine& machine, const machine::Process& process);
 
 }  // namespace play

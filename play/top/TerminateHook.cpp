@@ -1,5 +1,6 @@
 #include "play/top/TerminateHook.h"
 
+#include "machine/Machine.h"
 #include "play/top/Routines.h"
 
 namespace play {

@@ -1,5 +1,6 @@
 #include "play/video/Bank.h"
 
+#include "machine/Machine.h"
 #include "play/video/BankRoutines.h"
 
 namespace play {

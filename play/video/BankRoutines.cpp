@@ -1,5 +1,6 @@
 #include "play/video/BankRoutines.h"
 
+#include "machine/Machine.h"
 #include "play/video/VideoPorts.h"
 
 namespace play {
@@ -100,7 +101,7 @@ void VesaBank(Player& p, uint8_t b, uint16_t window) {
   r.DX = uint16_t(b * p.state.video.VesaBankFactor);
   // A BIOS without a window function (or one that lies outside the
   // machine's firmware) moves the window the same way through INT 10h.
-  machine::FarPtr function = VesaWindowFunction(p.state.video);
+  machine::FarPtr function = p.state.video.VesaWindowFunction;
   if (function.isNull() || !p.machine.farCall(function, r)) Int10(p, r);
 }
 

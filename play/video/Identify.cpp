@@ -1,5 +1,6 @@
 #include "play/video/Identify.h"
 
+#include "machine/Machine.h"
 #include "play/video/ModeTable.h"
 #include "play/video/VideoPorts.h"
 

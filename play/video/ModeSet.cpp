@@ -1,5 +1,6 @@
 #include "play/video/ModeSet.h"
 
+#include "machine/Machine.h"
 #include "play/video/ModeTable.h"
 #include "play/video/VideoPorts.h"
 
@@ -33,10 +34,10 @@ void ReadVesaWindow(Player& p, ModeEntry entry) {
   r = Int10(p, r);
   uint32_t block = ScratchLinear(p);
   if (r.AX != VESA_OK) {
-    SetVesaWindowFunction(v, machine::FarPtr{});
+    v.VesaWindowFunction = machine::FarPtr{};
     return;
   }
-  SetVesaWindowFunction(v, p.machine.memory.readFar(block + 0x0C));
+  v.VesaWindowFunction = p.machine.memory.readFar(block + 0x0C);
   uint16_t granularityKb = p.machine.memory.read16(block + 0x04);
   if (granularityKb >= 1 && granularityKb <= BANK_KB) v.VesaBankFactor = uint8_t(BANK_KB / granularityKb);
 }

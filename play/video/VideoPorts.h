@@ -3,6 +3,7 @@
 // pairs and the video BIOS, as the processor would.
 #include <cstdint>
 
+#include "machine/Machine.h"
 #include "machine/Registers.h"
 #include "play/core/Player.h"
 

@@ -1,6 +1,8 @@
 # Shared helpers of the end-to-end scripts: run a command, compare its exact
 # standard output, standard error and exit status.
 failures=0
+# A sanitizer build's leak check leaves out the window libraries' own memory.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

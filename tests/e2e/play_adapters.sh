@@ -14,8 +14,10 @@ frames_of() {  # the dumped frames of one run, as checksums
 }
 
 frames_of --adapter=vesa >"$tmp/vesa.sum" || { echo "FAIL vesa run"; exit 1; }
-for adapter in ati everex everex-trident everex-et4000 trident video7 paradise chipstech tseng3000 tseng4000 \
-               aheada aheadb oak compaq "vesa --vesa-granularity=4" "vesa --vram-kb=512"; do
+# Every board of the table, from play itself: those that cannot play are checked below.
+boards=$("$play" --list-adapters | grep -vx -e vesa -e none -e cirrus)
+[ -n "$boards" ] || { echo "FAIL --list-adapters gave no boards"; exit 1; }
+for adapter in $boards "vesa --vesa-granularity=4" "vesa --vram-kb=512"; do
   if frames_of --adapter=$adapter | cmp -s - "$tmp/vesa.sum"; then
     echo "ok   $adapter shows the same frames"
   else

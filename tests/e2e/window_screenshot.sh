@@ -66,7 +66,7 @@ play_pid=$!
 window=""
 for _ in $(seq 200); do
   kill -0 "$play_pid" 2>/dev/null || fail "play ended before showing a window: $(cat "$work/err.txt")"
-  window=$(xdotool search --onlyvisible --name '^play$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name '^play - SHAPES.FLC$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && [ -f "$work/dump/000001.png" ] && break
   sleep 0.1
 done

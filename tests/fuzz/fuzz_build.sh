@@ -1,6 +1,7 @@
 # Shared by run_fuzz.sh and campaign.sh (sourced): the clang build of the
 # fuzz targets, the list of targets and their seed corpora.
 build=${FLICK_FUZZ_BUILD:-build-fuzz}
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 fuzz_targets() {
   for src in tests/fuzz/*_fuzz.cpp; do basename "$src" .cpp; done
 }

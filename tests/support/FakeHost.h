@@ -1,5 +1,6 @@
 #pragma once
-// A host for tests: a clock the test moves, captured output, scripted keys and breaks.
+// A host for tests: a clock the test moves, captured output, scripted keys
+// and breaks, and the real file system with faults a test injects (FakeFiles).
 #include <deque>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "machine/Host.h"
 #include "machine/Screen.h"
+#include "tests/support/FakeFiles.h"
 
 namespace testing_support {
 
@@ -26,6 +28,7 @@ class FakeHost : public machine::Host {
   void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override {
     (stream == machine::OutputStream::Stdout ? out : err).append(bytes.begin(), bytes.end());
   }
+  machine::HostFiles& files() override { return fs; }
   void present(const machine::Screen&) override { ++presents; }
   void pollInput(machine::InputSink& sink, int64_t) override {
     while (!events.empty()) {
@@ -45,9 +48,10 @@ class FakeHost : public machine::Host {
     breakNow = machine::BreakKind::None;
     return k;
   }
-  void mark(std::string_view event, std::string_view detail, const machine::Screen& screen) override {
-    marks.push_back({std::string(event), std::string(detail), machineNow ? machineNow() : 0, screen.graphics()});
-    if (event == "frame") ++frameMarks;
+  void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override {
+    marks.push_back({std::string(machine::markEventName(event)), std::string(detail), machineNow ? machineNow() : 0,
+                     screen.graphics()});
+    if (event == machine::MarkEvent::Frame) ++frameMarks;
   }
   static machine::InputEvent keyEvent(uint8_t ascii, uint8_t scan = 0) {
     machine::InputEvent e;
@@ -80,6 +84,7 @@ class FakeHost : public machine::Host {
   int polls = 0;
   int breakAtPoll = 0;  // a Ctrl-Break at this input poll
   int presents = 0;
+  FakeFiles fs;
 };
 
 }  // namespace testing_support

@@ -27,8 +27,8 @@ void AnimBuilder::beginFrame(uint16_t magic) {
 void AnimBuilder::endFrame(std::optional<uint16_t> chunkCount) {
   if (!frameStart_) return;
   std::span<uint8_t> record(out_.data() + *frameStart_, out_.size() - *frameStart_);
-  storeLe32(record, 0, uint32_t(record.size()));
-  storeLe16(record, 6, chunkCount.value_or(chunksInFrame_));
+  FrameHeaderLayout::frame_size.store(record, uint32_t(record.size()));
+  FrameHeaderLayout::chunk_count.store(record, chunkCount.value_or(chunksInFrame_));
   frameStart_.reset();
 }
 
@@ -81,7 +81,7 @@ bool AnimBuilder::fillerChunk(size_t bytes, uint16_t chunkType) {
 
 std::vector<uint8_t> AnimBuilder::finish() {
   endFrame();
-  if (headerAtStart_) storeLe32(out_, 0, uint32_t(out_.size()));
+  if (headerAtStart_) AnimHeaderLayout::file_size.store(out_, uint32_t(out_.size()));
   std::vector<uint8_t> file = std::move(out_);
   out_.clear();
   headerAtStart_ = false;

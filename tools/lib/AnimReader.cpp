@@ -15,12 +15,17 @@ class Reading {
 
   bool fail(size_t offset, const std::string& text) {
     out_.error = "at offset " + std::to_string(offset) + ": " + text;
+    out_.fault.offset = offset;
+    out_.fault.text = text;
     return false;
   }
 
   bool readChunk(size_t& pos, AnimFrame& shown, RecordInfo& record) {
+    out_.fault.chunk = unsigned(record.chunks.size() + 1);
+    out_.fault.chunk_type.reset();
     if (file_.size() - pos < CHUNK_HEADER_SIZE) return fail(pos, "chunk header past the end of the file");
     ChunkHeader header = parseChunkHeader(file_.subspan(pos));
+    out_.fault.chunk_type = header.chunk_type;
     ChunkInfo info{pos, header.chunk_type, 0, 0};
     const size_t bodyAt = pos + CHUNK_HEADER_SIZE;
     std::span<const uint8_t> rest = file_.subspan(bodyAt);
@@ -47,6 +52,8 @@ class Reading {
   }
 
   bool readRecord(size_t& pos, AnimFrame& shown) {
+    out_.fault.record = unsigned(out_.records.size() + 1);
+    out_.fault.chunk = 0;
     if (pos > file_.size() || file_.size() - pos < FRAME_HEADER_SIZE)
       return fail(pos, "frame header past the end of the file");
     RecordInfo record{pos, parseFrameHeader(file_.subspan(pos)), {}};
@@ -56,6 +63,7 @@ class Reading {
         if (!readChunk(pos, shown, record)) return false;
     out_.records.push_back(std::move(record));
     out_.shown.push_back(shown);
+    out_.fault.chunk = 0;
     return true;
   }
 
@@ -65,6 +73,28 @@ class Reading {
 };
 
 }  // namespace
+
+std::string chunkTypeName(uint16_t chunkType) {
+  switch (ChunkHeader{0, chunkType}.type()) {
+    case CHUNK_COLOUR: return "colour";
+    case CHUNK_WORD_DELTA: return "word delta";
+    case CHUNK_LINE_DELTA: return "line delta";
+    case CHUNK_BLACK: return "black";
+    case CHUNK_BYTE_RUN: return "byte run";
+    case CHUNK_COPY: return "copy";
+    default: return "type " + std::to_string(ChunkHeader{0, chunkType}.type());
+  }
+}
+
+std::string faultPlace(const AnimReading& reading) {
+  const ReadFault& f = reading.fault;
+  if (f.record == 0) return "header";
+  std::string place = "frame " + std::to_string(f.record);
+  if (f.record == unsigned(reading.header.frames) + 1) place += " (ring frame)";
+  if (f.chunk != 0) place += ", chunk " + std::to_string(f.chunk);
+  if (f.chunk != 0 && f.chunk_type) place += " (" + chunkTypeName(*f.chunk_type) + ")";
+  return place;
+}
 
 AnimReading readAnimation(std::span<const uint8_t> file, const AnimFrame& start) {
   AnimReading out;

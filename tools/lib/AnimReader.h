@@ -4,6 +4,7 @@
 // the body decoders are: a file outside the format is reported with where it
 // went wrong.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,14 +27,32 @@ struct RecordInfo {
   std::vector<ChunkInfo> chunks;
 };
 
+// Where a file first leaves the format. `record` is the 1-based frame
+// record (0: the header), `chunk` the 1-based chunk in it (0: none).
+struct ReadFault {
+  size_t offset = 0;
+  unsigned record = 0;
+  unsigned chunk = 0;
+  std::optional<uint16_t> chunk_type;  // the type word of that chunk, once read
+  std::string text;
+};
+
 struct AnimReading {
   play::AnimHeader header;
   std::vector<AnimFrame> shown;  // after each frame record, the ring frame last
   std::vector<RecordInfo> records;
   size_t end = 0;     // file offset after the ring frame
-  std::string error;  // empty when the whole file is sound
+  std::string error;  // "at offset N: what", empty when the whole file is sound
+  ReadFault fault;    // the same, by record and chunk
   bool ok() const { return error.empty(); }
 };
+
+// "colour", "line delta", ... for the types the player decodes, "type N"
+// for the others (the type as the player picks the decoder).
+std::string chunkTypeName(uint16_t chunkType);
+
+// "frame 12, chunk 2 (line delta)", "frame 13 (ring frame)", "header".
+std::string faultPlace(const AnimReading& reading);
 
 // `start` is what the rectangle and palette show before the first record;
 // its picture must have the header's size.

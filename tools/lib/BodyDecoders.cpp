@@ -1,7 +1,10 @@
 #include "tools/lib/BodyDecoders.h"
 
+#include "tools/lib/BodyCursor.h"
+
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace tools {
 
@@ -9,76 +12,15 @@ using namespace play;
 
 namespace {
 
-// Reads a body front to back; the first failure is kept and every later read
-// gives 0, so a decoder can check once per packet.
-class BodyCursor {
- public:
-  explicit BodyCursor(std::span<const uint8_t> body) : body_(body) {}
-
-  uint8_t byte() { return take(1) ? body_[pos_ - 1] : 0; }
-  int8_t signedByte() { return int8_t(byte()); }
-  uint16_t word() { return take(2) ? uint16_t(body_[pos_ - 2] | (body_[pos_ - 1] << 8)) : 0; }
-  std::span<const uint8_t> bytes(size_t n) { return take(n) ? body_.subspan(pos_ - n, n) : std::span<const uint8_t>{}; }
-
-  void fail(std::string text) {
-    if (error_.empty()) error_ = std::move(text);
-  }
-  bool failed() const { return !error_.empty(); }
-  BodyRead result() const { return {pos_, error_}; }
-
- private:
-  bool take(size_t n) {
-    if (failed()) return false;
-    if (body_.size() - pos_ < n) {
-      fail("body ends early");
-      return false;
-    }
-    pos_ += n;
-    return true;
-  }
-
-  std::span<const uint8_t> body_;
-  size_t pos_ = 0;
-  std::string error_;
-};
-
-// Writes into one row, refusing any pixel outside it.
-class RowWriter {
- public:
-  RowWriter(std::span<uint8_t> row, BodyCursor& in) : row_(row), in_(in) {}
-
-  size_t column() const { return column_; }
-  void skip(size_t n) {
-    if (fits(n)) column_ += n;
-  }
-  void copy(std::span<const uint8_t> pixels) {
-    if (in_.failed() || !fits(pixels.size())) return;
-    std::copy(pixels.begin(), pixels.end(), row_.begin() + column_);
-    column_ += pixels.size();
-  }
-  void fill(size_t n, std::span<const uint8_t> pattern) {
-    if (in_.failed() || !fits(n * pattern.size())) return;
-    for (size_t i = 0; i < n; ++i)
-      for (uint8_t p : pattern) row_[column_++] = p;
-  }
-
- private:
-  bool fits(size_t n) {
-    if (column_ + n <= row_.size()) return true;
-    in_.fail("packet reaches past the end of the row");
-    return false;
-  }
-
-  std::span<uint8_t> row_;
-  BodyCursor& in_;
-  size_t column_ = 0;
-};
+std::string belowRectangle(size_t line, const Picture& picture) {
+  return "line " + std::to_string(line) + " is below the " + std::to_string(picture.height) + "-line rectangle";
+}
 
 void decodeByteRun(BodyCursor& in, Picture& picture) {
   for (unsigned y = 0; y < picture.height && !in.failed(); ++y) {
-    RowWriter row(picture.row(y), in);
+    RowWriter row(picture, y, in);
     const unsigned packets = in.byte();
-    if (packets == 0) in.fail("byte-run row without packets");
+    if (packets == 0) in.fail("line " + std::to_string(y) + ": byte-run row without packets");
     for (unsigned k = 0; k < packets && !in.failed(); ++k) {
       const int n = in.signedByte();
       if (n >= 0) {
@@ -88,7 +30,9 @@ void decodeByteRun(BodyCursor& in, Picture& picture) {
         row.copy(in.bytes(size_t(-n)));
       }
     }
-    if (!in.failed() && row.column() != picture.width) in.fail("byte-run row shorter than the width");
+    if (!in.failed() && row.column() != picture.width)
+      in.fail("line " + std::to_string(y) + ": byte-run row of " + std::to_string(row.column()) + " pixels, not " +
+              std::to_string(picture.width));
   }
 }
 
@@ -97,9 +41,9 @@ void decodeLineDelta(BodyCursor& in, Picture& picture) {
   const unsigned count = in.word();
   if (in.failed()) return;
   if (count == 0) return in.fail("line delta of no lines");
-  if (first + count > picture.height) return in.fail("line delta below the last row");
+  if (first + count > picture.height) return in.fail(belowRectangle(first + count - 1, picture));
   for (unsigned y = first; y < first + count && !in.failed(); ++y) {
-    RowWriter row(picture.row(y), in);
+    RowWriter row(picture, y, in);
     const unsigned packets = in.byte();
     for (unsigned k = 0; k < packets && !in.failed(); ++k) {
       row.skip(in.byte());
@@ -125,9 +69,9 @@ void decodeWordDelta(BodyCursor& in, Picture& picture) {
       y += size_t(-int(int16_t(w)));
       continue;
     }
-    if (w == 0) return in.fail("word-delta line without packets");
-    if (y >= picture.height) return in.fail("word delta below the last row");
-    RowWriter row(picture.row(unsigned(y)), in);
+    if (w == 0) return in.fail("line " + std::to_string(y) + ": word-delta line without packets");
+    if (y >= picture.height) return in.fail(belowRectangle(y, picture));
+    RowWriter row(picture, unsigned(y), in);
     for (unsigned k = 0; k < w && !in.failed(); ++k) {
       row.skip(in.byte());
       const int n = in.signedByte();

@@ -2,7 +2,9 @@
 
 #include "play/decode/AnimFormat.h"
 #include "tools/lib/AnimReader.h"
+#include "tools/lib/BodyDecoders.h"
 #include "tools/lib/Bytes.h"
+#include "tools/lib/DacColour.h"
 #include "tools/lib/LzssExpander.h"
 
 namespace tools {
@@ -22,6 +24,19 @@ void putLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   putLe16(out, at, uint16_t(v));
   putLe16(out, at + 2, uint16_t(v >> 16));
 }
+
+// The colour entries of a (sound) colour body as the screen shows them.
+void showColours(std::vector<uint8_t>& body) {
+  const unsigned packets = play::loadLe16(body, 0);
+  size_t at = 2;
+  for (unsigned k = 0; k < packets && at + 2 <= body.size(); ++k) {
+    const size_t count = body[at + 1] == 0 ? 256 : body[at + 1];
+    at += 2;
+    for (size_t i = 0; i < 3 * count && at < body.size(); ++i, ++at) body[at] = shownComponent(body[at]);
+  }
+}
+
+bool exported(uint16_t type) { return type == play::CHUNK_COLOUR || isPictureChunkType(type); }
 
 }  // namespace
 
@@ -68,6 +83,8 @@ FlcExport exportFlc(std::span<const uint8_t> animation) {
     out.resize(out.size() + 8, 0);
     if (record.header.magic == play::FRAME_MAGIC) {
       for (const ChunkInfo& chunk : record.chunks) {
+        // Chunks the player passes over mean something else, or nothing, in FLC.
+        if (!exported(play::ChunkHeader{0, chunk.chunk_type}.type())) continue;
         auto stored = animation.subspan(chunk.offset + play::CHUNK_HEADER_SIZE, chunk.storedSize);
         uint16_t type = chunk.chunk_type;
         std::vector<uint8_t> body;
@@ -81,6 +98,7 @@ FlcExport exportFlc(std::span<const uint8_t> animation) {
           type &= 0xFF;
         } else {
           body.assign(stored.begin(), stored.end());
+          showColours(body);
         }
         if (body.size() % 2) body.push_back(0);  // FLC chunks keep even sizes
         appendLe32(out, uint32_t(play::CHUNK_HEADER_SIZE + body.size()));

@@ -1,12 +1,16 @@
 // --dump: what is written is what display memory and the DAC hold, and
 // index.txt names every picture exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "host/lib/RecordingHost.h"
+#include "host/lib/Recorder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestScreen.h"
@@ -26,19 +30,19 @@ std::string contents(const std::string& path) {
 
 TEST(FrameDump, EachEventWritesTheScreenAsAnIndexedPngAndOneIndexLine) {
   TempDir tmp;
-  std::string dir = tmp.path() + "/out/nested";  // created when missing
-  host::RecordingHost host({}, std::nullopt);
+  std::string dir = tmp.path() + "/out";  // created when missing
+  host::Recorder host;
   ASSERT_EQ(host.startDump(dir), "");
   TestScreen screen;
   screen.setGraphics(true);
   screen.fillPattern(1);
-  host.mark("frame", "INTRO.FLC 1", screen);
+  host.mark(machine::MarkEvent::Frame, "INTRO.FLC 1", screen);
   screen.fillPattern(2);
   screen.allDac()[0] = 63;  // full scale stays full scale
   screen.allDac()[1] = 1;
   screen.allDac()[2] = 32;
-  host.mark("wait", "MENU", screen);
-  host.mark("final", "", screen);
+  host.mark(machine::MarkEvent::Wait, "MENU", screen);
+  host.mark(machine::MarkEvent::Final, "", screen);
   EXPECT_EQ(host.failure(), "");
   EXPECT_EQ(host.dumpsWritten(), 3u);
 
@@ -68,48 +72,79 @@ TEST(FrameDump, ADetailStaysOnItsLineAndANewRunStartsANewIndex) {
   TempDir tmp;
   TestScreen screen;
   {
-    host::RecordingHost host({}, std::nullopt);
+    host::Recorder host;
     ASSERT_EQ(host.startDump(tmp.path() + "/"), "");
-    host.mark("frame", "A.FLC 1", screen);
-    host.mark("frame", "A.FLC 2", screen);
+    host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
+    host.mark(machine::MarkEvent::Frame, "A.FLC 2", screen);
   }
-  host::RecordingHost host({}, std::nullopt);
+  host::Recorder host;
   ASSERT_EQ(host.startDump(tmp.path()), "");
-  host.mark("wait", "two\nlines\t!", screen);
+  host.mark(machine::MarkEvent::Wait, "two\nlines\t!", screen);
   EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 wait two?lines?!\n");
 }
 
 TEST(FrameDump, WriteFailuresAreReportedOnceAndEndTheRun) {
   TempDir tmp;
   std::ofstream(tmp.path() + "/plain") << "x";
-  host::RecordingHost blocked({}, std::nullopt);
+  host::Recorder blocked;
   EXPECT_EQ(blocked.startDump(tmp.path() + "/plain/sub"),
             "cannot create " + tmp.path() + "/plain/sub" + ": Not a directory");
 
-  std::filesystem::create_directory(tmp.path() + "/000002.png");  // the second picture cannot be a file
-  host::RecordingHost host({}, std::nullopt);
-  ASSERT_EQ(host.startDump(tmp.path()), "");
+  host::Recorder host;
+  std::string dir = tmp.path() + "/dump";
+  ASSERT_EQ(host.startDump(dir), "");
+  std::filesystem::create_directory(dir + "/000002.png");  // the second picture cannot be a file
   TestScreen screen;
-  host.mark("frame", "A.FLC 1", screen);
+  host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
   EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
-  host.mark("frame", "A.FLC 2", screen);
-  host.mark("frame", "A.FLC 3", screen);
-  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000002.png" + ": Is a directory");
-  EXPECT_EQ(host.pendingBreak(), machine::BreakKind::Terminate);
+  host.mark(machine::MarkEvent::Frame, "A.FLC 2", screen);
+  host.mark(machine::MarkEvent::Frame, "A.FLC 3", screen);
+  EXPECT_EQ(host.failure(), "cannot write " + dir + "/000002.png" + ": Is a directory");
+  EXPECT_EQ(host.pendingBreak(), machine::BreakKind::HostFailure);
   EXPECT_EQ(host.pendingBreak(), machine::BreakKind::None);
-  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 frame A.FLC 1\n");
-  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/000003.png"));
+  EXPECT_EQ(contents(dir + "/index.txt"), "000001 frame A.FLC 1\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/000003.png"));
 }
 
-TEST(FrameDump, AFullDiskIsAWriteFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(FrameDump, AFullDiskEndsTheRunAndLeavesNoPartialPicture) {
   TempDir tmp;
-  host::RecordingHost host({}, std::nullopt);
+  host::Recorder host;
   ASSERT_EQ(host.startDump(tmp.path()), "");
-  std::filesystem::create_symlink("/dev/full", tmp.path() + "/000001.png");
   TestScreen screen;
-  host.mark("frame", "A.FLC 1", screen);
-  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png" + ": No space left on device");
+  host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
+  {
+    testing_support::FileSizeLimit disk(100);  // an index line fits, a picture does not
+    host.mark(machine::MarkEvent::Frame, "A.FLC 2", screen);
+  }
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000002.png" + ": File too large");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"000001.png", "index.txt"}));
+  EXPECT_EQ(contents(tmp.path() + "/index.txt"), "000001 frame A.FLC 1\n");
+}
+
+TEST(FrameDump, AFifoOrDeviceInTheWayIsRefusedAtOnce) {
+  TempDir tmp;
+  host::Recorder host;
+  ASSERT_EQ(host.startDump(tmp.path()), "");
+  ASSERT_EQ(mkfifo((tmp.path() + "/000001.png").c_str(), 0644), 0);  // nobody reads it
+  TestScreen screen;
+  host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
+  EXPECT_EQ(host.failure(), "cannot write " + tmp.path() + "/000001.png: not a regular file");
+
+  // An index that is not a regular file is not an earlier dump's: the folder is refused.
+  for (bool fifo : {false, true}) {
+    TempDir other;
+    std::string index = other.path() + "/index.txt";
+    if (fifo)
+      ASSERT_EQ(mkfifo(index.c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink("/dev/null", index);
+    host::Recorder again;
+    EXPECT_EQ(again.startDump(other.path()),
+              "will not dump into " + other.path() + ": it holds index.txt, which no dump wrote");
+  }
 }
 
 }  // namespace

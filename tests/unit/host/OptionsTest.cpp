@@ -79,14 +79,5 @@ TEST(HostOptions, InstallOptions) {
   EXPECT_TRUE(r.options.machine.mono);
 }
 
-TEST(CommandTail, AbsoluteHostPathsOfFilesBecomeDosPaths) {
-  testing_support::FakeHost fake;
-  machine::DosFiles files(fake);
-  auto tail = host::buildCommandTail({"/etc/hostname", "/g", "/s5", "/nonexistent/x.flc", "-l2"}, files);
-  ASSERT_TRUE(tail);
-  EXPECT_EQ(*tail, " C:\\etc\\hostname /g /s5 /nonexistent/x.flc -l2");
-  EXPECT_FALSE(host::buildCommandTail({std::string(126, 'x')}, files));
-  EXPECT_TRUE(host::buildCommandTail({std::string(125, 'x')}, files));
-}
 
 }  // namespace

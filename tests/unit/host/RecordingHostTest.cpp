@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "host/lib/RecordingHost.h"
+#include "host/lib/HeadlessHost.h"
 #include "host/lib/Signals.h"
 #include "machine/Machine.h"
 #include "tests/support/TestScreen.h"
@@ -23,8 +23,8 @@ std::vector<host::ScriptedEvent> script(const char* text) {
 }
 
 struct HeadlessRun {
-  explicit HeadlessRun(const char* input, std::optional<int64_t> idleLimit = std::nullopt)
-      : host(script(input), idleLimit), pc(host, config()) {}
+  explicit HeadlessRun(const char* input, host::RunLimits limits = {})
+      : recorder(script(input), limits), host(recorder), pc(host, config()) {}
 
   static machine::MachineConfig config() {
     machine::MachineConfig c;
@@ -45,16 +45,17 @@ struct HeadlessRun {
     return text;
   }
 
-  host::RecordingHost host;
+  host::Recorder recorder;
+  host::HeadlessHost host;
   machine::Machine pc;
 };
 
-TEST(RecordingHost, FrameEventsAreReadByThatFramesKeyPoll) {
+TEST(Recorder, FrameEventsAreReadByThatFramesKeyPoll) {
   HeadlessRun r("frame 2 key esc; frame 4 key ext 0x49; frame 4 key 5; frame 1 mouse 100 200 left");
   std::vector<std::string> seen;
   r.run([&] {
     for (int frame = 1; frame <= 6; ++frame) {
-      r.pc.mark("frame", "T.FLC " + std::to_string(frame));
+      r.pc.mark(machine::MarkEvent::Frame, "T.FLC " + std::to_string(frame));
       seen.push_back(r.poll());
     }
   });
@@ -63,10 +64,10 @@ TEST(RecordingHost, FrameEventsAreReadByThatFramesKeyPoll) {
   EXPECT_EQ(r.pc.mouse.x(), 100);
   EXPECT_EQ(r.pc.mouse.y(), 100);  // the driver counts half rows
   EXPECT_EQ(r.pc.mouse.buttons(), 1);
-  EXPECT_EQ(r.host.framesShown(), 6u);
+  EXPECT_EQ(r.recorder.framesShown(), 6u);
 }
 
-TEST(RecordingHost, TimedEventsArriveAtTheFirstPollAtOrAfterTheirTime) {
+TEST(Recorder, TimedEventsArriveAtTheFirstPollAtOrAfterTheirTime) {
   HeadlessRun r("at 250 key a; at 40 key b");
   std::vector<std::pair<std::string, int64_t>> got;
   r.run([&] {
@@ -93,7 +94,7 @@ void waitForKeysForever(HeadlessRun& r, std::vector<int64_t>& keyTimes) {
   }
 }
 
-TEST(RecordingHost, IdleLimitEndsAWaitThatNoScriptedInputWillEnd) {
+TEST(Recorder, IdleLimitEndsAWaitThatNoScriptedInputWillEnd) {
   struct Case {
     const char* input;
     int64_t endsFrom, endsBefore;  // machine time at the end
@@ -108,7 +109,7 @@ TEST(RecordingHost, IdleLimitEndsAWaitThatNoScriptedInputWillEnd) {
   };
   for (const Case& c : CASES) {
     SCOPED_TRACE(c.input);
-    HeadlessRun r(c.input, 2 * SECOND);
+    HeadlessRun r(c.input, {2 * SECOND, {}, {}});
     std::vector<int64_t> keyTimes;
     machine::ProcessEnd end = r.run([&] { waitForKeysForever(r, keyTimes); });
     EXPECT_EQ(end.breakKind, BreakKind::IdleLimit);
@@ -119,13 +120,13 @@ TEST(RecordingHost, IdleLimitEndsAWaitThatNoScriptedInputWillEnd) {
   }
 }
 
-TEST(RecordingHost, FramesShownKeepAPlayingAnimationFromTheIdleLimit) {
-  HeadlessRun r("", SECOND);
+TEST(Recorder, FramesShownKeepAPlayingAnimationFromTheIdleLimit) {
+  HeadlessRun r("", {SECOND, {}, {}});
   testing_support::TestScreen screen;
   machine::ProcessEnd end = r.run([&] {
     // Ten frames a second for five seconds, polling once per frame.
     for (int frame = 1; frame <= 50; ++frame) {
-      r.pc.mark("frame", "LONG.FLC " + std::to_string(frame));
+      r.pc.mark(machine::MarkEvent::Frame, "LONG.FLC " + std::to_string(frame));
       r.poll();
       r.pc.clock.wait(100 * MS);
     }
@@ -134,7 +135,7 @@ TEST(RecordingHost, FramesShownKeepAPlayingAnimationFromTheIdleLimit) {
   EXPECT_GE(r.pc.clock.now(), 5 * SECOND);
 }
 
-TEST(RecordingHost, WithoutALimitOnlySignalsBreak) {
+TEST(Recorder, WithoutALimitOnlySignalsBreak) {
   HeadlessRun r("");
   int polls = 0;
   machine::ProcessEnd end = r.run([&] {

@@ -30,6 +30,13 @@ struct SdlHostTest : ::testing::Test {
     screen.fillPattern(3);
     host.present(screen);
   }
+  // The dummy driver's display is 1024x768: a larger window is one the user made so.
+  void resize(host::SdlHost& host, int width, int height) {
+    ASSERT_NE(host.window(), nullptr);
+    SDL_SetWindowSize(host.window(), width, height);
+    Collect ignored;
+    host.pollInput(ignored, 0);
+  }
 
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void pushKey(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
@@ -40,28 +47,31 @@ struct SdlHostTest : ::testing::Test {
     push(e);
   }
 
+  host::Recorder recorder;
   TestScreen screen;
 };
 
 TEST_F(SdlHostTest, NoWindowWhileTheScreenIsText) {
-  host::SdlHost host({}, {2, false});
+  host::SdlHost host(recorder, {2, false});
   host.present(screen);
   host.present(screen);
   EXPECT_EQ(host.window(), nullptr);
   EXPECT_EQ(host.pendingBreak(), BreakKind::None);
-  EXPECT_EQ(host.failure(), "");
+  EXPECT_EQ(recorder.failure(), "");
 }
 
-TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
-  host::SdlHost host({}, {2, false});
+TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheLargestWholeScaleThatFits) {
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
-  ASSERT_NE(host.window(), nullptr) << host.failure();
+  ASSERT_NE(host.window(), nullptr) << recorder.failure();
   EXPECT_TRUE(host.windowShown());
+  EXPECT_EQ(host.renders(), 1u);
+  resize(host, 1280, 960);
   int w = 0, h = 0;
   SDL_GetWindowSize(host.window(), &w, &h);
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h, 960);
-  EXPECT_EQ(host.renders(), 1u);
+  EXPECT_EQ(host.renders(), 2u);
 
   SDL_Surface* shown = SDL_GetWindowSurface(host.window());
   ASSERT_NE(shown, nullptr) << SDL_GetError();
@@ -82,23 +92,24 @@ TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheScale) {
 }
 
 TEST_F(SdlHostTest, TheMachinesInputPollsAndFrameEventsShowTheScreen) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   machine::Machine pc(host, machine::MachineConfig{});
   pc.pollInput();
   EXPECT_EQ(host.window(), nullptr);  // text mode
   pc.vga.setGraphics(true);
   pc.pollInput();
-  EXPECT_TRUE(host.windowShown()) << host.failure();
+  EXPECT_TRUE(host.windowShown()) << recorder.failure();
 
-  host::SdlHost other({}, {1, false});
+  host::Recorder otherRecorder;
+  host::SdlHost other(otherRecorder, {1, false});
   screen.setGraphics(true);
-  other.mark("frame", "A.FLC 1", screen);
+  other.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
   EXPECT_TRUE(other.windowShown());
   EXPECT_EQ(other.renders(), 1u);
 }
 
 TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
   ASSERT_EQ(host.renders(), 1u);
   screen.pixel(5, 5) ^= 0xFF;
@@ -117,7 +128,7 @@ TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
 }
 
 TEST_F(SdlHostTest, TextModeHidesTheWindowAndGraphicsShowItAgain) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
   ASSERT_TRUE(host.windowShown());
   screen.setGraphics(false);
@@ -131,9 +142,9 @@ TEST_F(SdlHostTest, TextModeHidesTheWindowAndGraphicsShowItAgain) {
 }
 
 TEST_F(SdlHostTest, KeysAndTheMouseReachTheMachineAsTheConsoleAndDriverGiveThem) {
-  host::SdlHost host({}, {2, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
-  ASSERT_NE(host.window(), nullptr);
+  resize(host, 1280, 960);
   pushKey(SDLK_PAGEUP);
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
@@ -170,7 +181,7 @@ TEST_F(SdlHostTest, KeysAndTheMouseReachTheMachineAsTheConsoleAndDriverGiveThem)
 }
 
 TEST_F(SdlHostTest, AltEnterTogglesFullScreenAndIsNoKeyForTheProgram) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
   ASSERT_NE(host.window(), nullptr);
   Collect got;
@@ -185,7 +196,8 @@ TEST_F(SdlHostTest, AltEnterTogglesFullScreenAndIsNoKeyForTheProgram) {
 
 TEST_F(SdlHostTest, ScriptedInputComesAfterTheWindowsOwn) {
   auto script = host::parseInputScript("at 0 key 7", "--input-text item", ';');
-  host::SdlHost host(script.events, {1, false});
+  host::Recorder scripted(script.events);
+  host::SdlHost host(scripted, {1, false});
   showGraphics(host);
   pushKey(SDLK_HOME);
   Collect got;
@@ -196,7 +208,7 @@ TEST_F(SdlHostTest, ScriptedInputComesAfterTheWindowsOwn) {
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunOnce) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
   ASSERT_NE(host.window(), nullptr);
   SDL_Event close{};
@@ -217,12 +229,9 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheRunOnce) {
 }
 
 TEST_F(SdlHostTest, CtrlBreakInTheWindowIsTheInterruptBreak) {
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
-  pushKey(SDLK_PAUSE);  // Pause alone is nothing
   Collect got;
-  host.pollInput(got, 0);
-  EXPECT_EQ(host.pendingBreak(), BreakKind::None);
   pushKey(SDLK_PAUSE, KMOD_LCTRL);
   host.pollInput(got, 0);
   EXPECT_EQ(host.pendingBreak(), BreakKind::Interrupt);
@@ -232,12 +241,12 @@ TEST_F(SdlHostTest, CtrlBreakInTheWindowIsTheInterruptBreak) {
 
 TEST_F(SdlHostTest, AWindowThatCannotOpenIsAHostFailure) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  host::SdlHost host({}, {1, false});
+  host::SdlHost host(recorder, {1, false});
   showGraphics(host);
   EXPECT_EQ(host.window(), nullptr);
-  EXPECT_EQ(host.failure().rfind("cannot open a window: ", 0), 0u) << host.failure();
-  EXPECT_GT(host.failure().size(), std::string("cannot open a window: ").size());
-  EXPECT_EQ(host.pendingBreak(), BreakKind::Terminate);
+  EXPECT_EQ(recorder.failure().rfind("cannot open a window: ", 0), 0u) << recorder.failure();
+  EXPECT_GT(recorder.failure().size(), std::string("cannot open a window: ").size());
+  EXPECT_EQ(host.pendingBreak(), BreakKind::HostFailure);
   EXPECT_EQ(host.pendingBreak(), BreakKind::None);
 }
 

@@ -120,6 +120,66 @@ TEST_F(Files, DosPathsOfHostPathsUseTheDeepestDrive) {
   EXPECT_TRUE(files.resolve("INTRO.FLC").value.exists);
 }
 
+TEST_F(Files, AFullDiskGivesAShortCountAndNoError) {
+  auto h = files.create("GAMES\\FULL.DAT", 0);
+  ASSERT_TRUE(h.ok());
+  host.fs.diskRoom = 10;
+  const uint8_t data[16] = {};
+  auto first = files.write(h.value, data);
+  EXPECT_EQ(first.error, DOS_OK);
+  EXPECT_EQ(first.value, 10);
+  auto second = files.write(h.value, data);
+  EXPECT_EQ(second.error, DOS_OK);
+  EXPECT_EQ(second.value, 0);
+  EXPECT_EQ(files.seek(h.value, 0, 2).value, 10u);
+}
+
+TEST_F(Files, HostFaultsBecomeTheCodesDosGives) {
+  auto h = files.open("GAMES\\INTRO.FLC", 0);
+  ASSERT_TRUE(h.ok());
+  uint8_t buf[8];
+  host.fs.readError = EIO;
+  EXPECT_EQ(files.read(h.value, buf).error, DOS_READ_FAULT);
+  host.fs.readError = 0;
+  host.fs.seekError = EINVAL;  // a file whose end cannot be found (a /proc file)
+  EXPECT_EQ(files.seek(h.value, 0, 2).error, DOS_INVALID_DATA);
+  EXPECT_EQ(files.seek(h.value, 0, 1).error, DOS_INVALID_DATA);
+  host.fs.seekError = 0;
+  EXPECT_EQ(files.read(h.value, buf).value, 5);
+
+  // Found by the lookup, gone when it is opened.
+  host.fs.vanishing.insert(root + "/Games/Intro.flc");
+  EXPECT_EQ(files.open("GAMES\\INTRO.FLC", 0).error, DOS_FILE_NOT_FOUND);
+}
+
+TEST_F(Files, OnlyRegularFilesOpenAndNoneBlocks) {
+  ASSERT_EQ(mkfifo((root + "/Games/pipe").c_str(), 0644), 0);  // nobody writes to it
+  files.mapDrive('E', "/dev");
+  struct Case {
+    const char* name;
+    uint8_t mode;  // 0xFF: create
+  } cases[] = {{"GAMES\\PIPE", 0}, {"GAMES\\PIPE", 1}, {"GAMES\\PIPE", 2}, {"GAMES\\PIPE", 0xFF},
+               {"E:\\NULL", 0},    {"E:\\TTY", 2},      {"E:\\ZERO", 0xFF}, {"GAMES", 0xFF}};
+  for (const auto& c : cases) {
+    auto h = c.mode == 0xFF ? files.create(c.name, 0) : files.open(c.name, c.mode);
+    EXPECT_EQ(h.error, DOS_ACCESS_DENIED) << c.name << " " << int(c.mode);
+  }
+  EXPECT_EQ(files.openFileCount(), 0);
+}
+
+TEST_F(Files, PositionsPastFourGigabytesStopAtTheLastOneDosCanGive) {
+  for (uint64_t size : {4ull << 30, (4ull << 30) + 4'096}) {
+    std::filesystem::resize_file(root + "/Games/Intro.flc", size);  // sparse
+    auto h = files.open("GAMES\\INTRO.FLC", 0);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(files.seek(h.value, 0, 2).value, 0xFFFFFFFFu) << size;
+    EXPECT_EQ(files.seek(h.value, -4'095, 2).value, 0xFFFFF000u) << size;
+    EXPECT_EQ(files.seek(h.value, 0x7FFFFFFF, 1).value, 0xFFFFFFFFu) << size;
+    EXPECT_EQ(files.seek(h.value, -0x10, 0).value, 0xFFFFFFF0u) << size;
+    files.close(h.value);
+  }
+}
+
 TEST_F(Files, FreeSpaceFollowsTheOverrideAndTheDosLimit) {
   files.setFreeBytes('D', 1'000'000);
   auto f = files.freeSpace('D');

@@ -88,8 +88,8 @@ TEST(LzssStream, ExpanderRefusesStreamsOutsideTheFormat) {
       {"half a pair", {0x01, 'x', 0x00}, 100, "stream ends without its end item"},
       {"distance 0", {0x01, 'x', 0x00, 0x05, 0x00, 0x00}, 100, "back reference with distance 0"},
       {"before the start", {0x01, 'x', 0x02, 0x00, 0x00, 0x00}, 100, "back reference before the start of the output"},
-      {"past the limit by a literal", {0x03, 'x', 'y', 0x00, 0x00}, 1, "expanded body exceeds the limit"},
-      {"past the limit by a reference", {0x01, 'x', 0x01, 0x0F, 0x00, 0x00}, 18, "expanded body exceeds the limit"},
+      {"past the limit by a literal", {0x03, 'x', 'y', 0x00, 0x00}, 1, "the body expands past the 1-byte limit"},
+      {"past the limit by a reference", {0x01, 'x', 0x01, 0x0F, 0x00, 0x00}, 18, "the body expands past the 18-byte limit"},
   };
   for (const Case& c : cases) EXPECT_EQ(lzssExpand(c.stream, c.limit).error, c.error) << c.name;
 }

@@ -9,6 +9,15 @@ namespace {
 
 constexpr uint16_t SEQ = 0x3C4, GFX = 0x3CE, CRTC = 0x3D4;
 
+// The Chips and Technologies extension enable, written in set-up mode.
+void ChipsTechExtensions(AdapterRig& r, uint8_t enable) {
+  r.out(0x46E8, 0x1E);
+  r.out(0x103, enable);
+  r.out(0x46E8, 0x0E);
+}
+void OpenChipsTech(AdapterRig& r) { ChipsTechExtensions(r, 0x80); }
+void CloseChipsTech(AdapterRig& r) { ChipsTechExtensions(r, 0x00); }
+
 TEST(PlainVga, ExtensionsReadFFAndStandardRegistersHoldWhatIsWritten) {
   AdapterRig rig("none");
   struct Reg {
@@ -35,15 +44,14 @@ TEST(Adapters, IndexPortsKeepTheirIndexAcrossDataAccesses) {
     uint16_t indexPort;
     uint8_t index;
     uint8_t indexReadsAs;
-  } cases[] = {{"ati", 0x1CE, 0xB2, 0xB2}, {"oak", 0x3DE, 0x11, 0x71}, {"chipstech", 0x3D6, 0x10, 0x10}};
+    void (*unlock)(AdapterRig&);  // what opens the registers first, if anything
+  } cases[] = {{"ati", 0x1CE, 0xB2, 0xB2, nullptr},
+               {"oak", 0x3DE, 0x11, 0x71, nullptr},
+               {"chipstech", 0x3D6, 0x10, 0x10, OpenChipsTech}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);
     AdapterRig rig(c.adapter);
-    if (std::string(c.adapter) == "chipstech") {  // its set-up key first
-      rig.out(0x46E8, 0x1E);
-      rig.out(0x103, 0x80);
-      rig.out(0x46E8, 0x0E);
-    }
+    if (c.unlock) c.unlock(rig);
     rig.out(c.indexPort, c.index);
     uint16_t data = uint16_t(c.indexPort + 1);
     rig.out(data, 0x06);
@@ -92,43 +100,34 @@ TEST(Adapters, ExtensionKeysOpenAndCloseTheBankRegisters) {
     const char* adapter;
     void (*open)(AdapterRig&);
     void (*close)(AdapterRig&);
-    void (*bank3)(AdapterRig&);  // bank 5 for the Video Seven, whose bank bit 1 is in a standard register
+    void (*selectBank)(AdapterRig&);  // writes the bank registers for `bank`
+    uint32_t bank;
   } cases[] = {
+      // The Video Seven's bank bit 1 is in a standard register: the same writes give bank 5.
       {"video7", [](AdapterRig& r) { r.write(SEQ, 0x06, 0xEA); }, [](AdapterRig& r) { r.write(SEQ, 0x06, 0xAE); },
        [](AdapterRig& r) {
          r.write(SEQ, 0xF9, 0x01);
          r.write(SEQ, 0xF6, 0x05);
-       }},
+       },
+       5},
       {"paradise", [](AdapterRig& r) { r.write(GFX, 0x0F, 0x05); }, [](AdapterRig& r) { r.write(GFX, 0x0F, 0x00); },
-       [](AdapterRig& r) { r.write(GFX, 0x09, 0x30); }},
+       [](AdapterRig& r) { r.write(GFX, 0x09, 0x30); }, 3},
       {"compaq", [](AdapterRig& r) { r.write(GFX, 0x0F, 0x05); }, [](AdapterRig& r) { r.write(GFX, 0x0F, 0x0A); },
-       [](AdapterRig& r) { r.write(GFX, 0x45, 0x30); }},
+       [](AdapterRig& r) { r.write(GFX, 0x45, 0x30); }, 3},
       {"aheadb", [](AdapterRig& r) { r.write(GFX, 0x0F, 0x20); }, [](AdapterRig& r) { r.write(GFX, 0x0F, 0x00); },
-       [](AdapterRig& r) { r.write(GFX, 0x0D, 0x33); }},
-      {"chipstech",
-       [](AdapterRig& r) {
-         r.out(0x46E8, 0x1E);
-         r.out(0x103, 0x80);
-         r.out(0x46E8, 0x0E);
-       },
-       [](AdapterRig& r) {
-         r.out(0x46E8, 0x1E);
-         r.out(0x103, 0x00);
-         r.out(0x46E8, 0x0E);
-       },
-       [](AdapterRig& r) { r.write(0x3D6, 0x10, 0x0C); }},
+       [](AdapterRig& r) { r.write(GFX, 0x0D, 0x33); }, 3},
+      {"chipstech", OpenChipsTech, CloseChipsTech, [](AdapterRig& r) { r.write(0x3D6, 0x10, 0x0C); }, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);
     AdapterRig rig(c.adapter);
     c.close(rig);
-    c.bank3(rig);
+    c.selectBank(rig);
     EXPECT_EQ(rig.writeBank(), 0u) << "closed: the bank register takes no write";
     c.open(rig);
-    c.bank3(rig);
-    uint32_t bank = std::string(c.adapter) == "video7" ? 5 : 3;
-    EXPECT_EQ(rig.writeBank(), bank);
-    EXPECT_EQ(rig.readBank(), bank);
+    c.selectBank(rig);
+    EXPECT_EQ(rig.writeBank(), c.bank);
+    EXPECT_EQ(rig.readBank(), c.bank);
   }
 }
 

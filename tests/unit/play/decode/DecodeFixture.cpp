@@ -72,10 +72,7 @@ DecodeFixture::DecodeFixture(machine::MachineConfig config)
       state(player.state),
       spy_(machine.vga, machine.cpu) {
   // As start-up leaves the state record.
-  std::memset(&state, 0, sizeof state);
-  state.LoopCount = 1;
-  state.CurrentBank = 0xFF;
-  play::InitPaletteState(state.palette);
+  play::ResetPlayerState(state);
   state.CpuClass = 0x0386;
   state.CpuRow = 3;
   EXPECT_TRUE(play::InitBlockStore(player));

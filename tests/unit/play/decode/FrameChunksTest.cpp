@@ -65,7 +65,7 @@ TEST_F(FrameChunks, UnknownCompressedTypeIsExpandedAndDroppedAndHighBitsOfTheTyp
              {CHUNK_COLOUR, colours(0, 4, 9)}});
   EXPECT_TRUE(screenShows(picture));
   EXPECT_EQ(dac(3), shown(3, 9));
-  EXPECT_EQ(loadLe16(state.FrameHeaderCopy, 6), 0);
+  EXPECT_EQ(parseFrameHeader(state.FrameHeaderCopy).chunk_count, 0);
 }
 
 TEST_F(FrameChunks, ColourAndPlainChunksOutsideTheFormat) {

@@ -284,6 +284,26 @@ TEST_F(AnonymousBlocks, AFailedExchangeLeavesBothBlocksWhereTheyWere) {
   });
 }
 
+TEST_F(AnonymousBlocks, AFullDiskDuringASwapOutReachesTheCallerAsDiskFull) {
+  dir.write("one.flc", Pattern(16'384, 9));
+  runPlayer([&](Player& p) {
+    LeaveRoomForBlocks(p, 2);
+    uint16_t mapped, count;
+    ASSERT_TRUE(MapFile(p, "one.flc", mapped, count));
+    uint16_t a = make(p, 1), b = make(p, 2);
+    make(p, 3);  // a goes to expanded memory; the next eviction needs the swap file
+    host.fs.diskRoom = 100;
+    machine::FarPtr bytes;
+    uint16_t size;
+    EXPECT_FALSE(GetBlock(p, mapped, 0, bytes, size));
+    EXPECT_EQ(PendingText(p), "Disk full");  // for whoever gives up to print
+    EXPECT_EQ(host.err, "");
+    EXPECT_EQ(p.state.store.SwapSlotMap[0], 0);
+    host.fs.diskRoom.reset();
+    for (uint16_t h : {a, b}) expectContent(p, h);
+  });
+}
+
 TEST_F(AnonymousBlocks, ReleaseAllBlocksEmptiesTheStoreAndKillsOldHandles) {
   dir.write("three.flc", Pattern(3 * 16'384, 9));
   runPlayer([&](Player& p) {

@@ -56,7 +56,9 @@ TEST_F(FileRegistryTest, TheBlockCountMustFitSixteenBits) {
     uint64_t size;
     bool fits;
     uint16_t blocks;
-  } cases[] = {{1'073'725'440, true, 65'535}, {1'073'725'441, false, 0}, {16'385, true, 2}};
+  } cases[] = {{1'073'725'440, true, 65'535}, {1'073'725'441, false, 0}, {16'385, true, 2},
+               // Past what DOS's 32-bit positions reach: never taken modulo 4 GB.
+               {4ull << 30, false, 0}, {(4ull << 30) + 4'096, false, 0}};
   runPlayer([&](Player& p) {
     for (const auto& c : cases) {
       dir.writeSparse("big.flc", c.size);
@@ -68,6 +70,24 @@ TEST_F(FileRegistryTest, TheBlockCountMustFitSixteenBits) {
       EXPECT_EQ(p.state.store.OpenFileId, id);  // the file stays open either way
     }
   });
+}
+
+TEST_F(FileRegistryTest, AReadCutShortByABreakEndsTheProgramAsABreak) {
+  dir.write("a.flc", Pattern(100, 1));
+  bool after = false;
+  machine::ProcessEnd end = runPlayer([&](Player& p) {
+    uint16_t id, blocks, count;
+    ASSERT_TRUE(RegisterFile(p, "a.flc", id, blocks));
+    machine::FarPtr area = Area(p);
+    // What the host's read gives when a signal's break interrupts it.
+    host.fs.readError = EINTR;
+    host.breakNow = machine::BreakKind::Interrupt;
+    ReadFileBlock(p, id, 0, area, count);
+    after = true;
+  });
+  EXPECT_FALSE(after);
+  EXPECT_EQ(end.breakKind, machine::BreakKind::Interrupt);
+  EXPECT_EQ(host.err, "");  // ended before anything was printed
 }
 
 TEST_F(FileRegistryTest, BlocksOfAFileReadUpToItsEnd) {

@@ -17,18 +17,12 @@ class StoreShutdownTest : public store_test::StoreTest {
  protected:
   StoreShutdownTest() { config.emsKb = 16; }  // one page, so the third block needs the swap file
 
-  // The player's start-up and ending around `body`, as the process entry has them.
+  // The player's own start-up and ending, with `body` in place of the main routine.
   machine::ProcessEnd runWholePlayer(const std::function<void(Player&)>& body) {
     machine::Machine& m = machine();
     return m.run("C:\\PLAY.EXE", "", ImageLayout::TOTAL_PARAS, [&](const machine::Process& process) {
       process_ = process;
-      Player p(m, process);
-      PrepareImage(p);
-      RunRoutines(p, InitRoutines());
-      body(p);
-      RunRoutines(p, ExitRoutines());
-      RunRoutines(p, FinalRoutines());
-      m.dos.terminate(0);
+      RunPlayer(m, process, body);
     });
   }
   // Fills conventional memory so that blocks go to expanded memory and then to the swap file.

@@ -32,7 +32,7 @@ class StreamsTest : public store_test::StoreTest {
     EXPECT_EQ(written, bytes.size());
   }
   static StreamRecord& Record(Player& p, uint16_t handle) {
-    return p.machine.memory.view<StreamRecord>(p.state.store.StreamTable[handle].ptr().linear());
+    return p.machine.memory.view<StreamRecord>(p.state.store.StreamTable[handle].linear());
   }
   static std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t from, size_t n) {
     return std::vector<uint8_t>(v.begin() + from, v.begin() + from + n);
@@ -109,9 +109,9 @@ TEST_F(StreamsTest, WritesReachTheFileInWholeBuffers) {
 }
 
 TEST_F(StreamsTest, AWriteTheDiskCannotTakeFails) {
+  host.fs.diskRoom = 0;  // every write comes back with nothing written
   runPlayer([&](Player& p) {
-    p.machine.files.mapDrive('D', "/dev");
-    uint16_t s = Open(p, "D:\\FULL", 'w');  // every write comes back with nothing written
+    uint16_t s = Open(p, "full.dat", 'w');
     Write(p, s, Pattern(100, 1));           // buffered: accepted
     uint16_t written = 0;
     EXPECT_FALSE(StreamWrite(p, s, Pattern(8'192, 2), written));

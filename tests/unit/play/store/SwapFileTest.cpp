@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,35 +7,14 @@
 #include "play/core/Memory.h"
 #include "play/store/BlockStore.h"
 #include "play/store/SwapFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/unit/play/store/StoreFixture.h"
 
 using namespace play;
 using store_test::Pattern;
+using testing_support::FileSizeLimit;
 
 namespace {
-
-// Files this process writes may not grow past `bytes`: the disk is full
-// there. Writes past it come back short, as from a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_;
-  sighandler_t oldHandler_;
-};
 
 using SwapFileTest = store_test::StoreTest;
 

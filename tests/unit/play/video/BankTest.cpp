@@ -201,7 +201,7 @@ TEST(SyncReadWindow, MovesTheReadWindowOnVesaOnly) {
 TEST(SelectBank, VesaWithoutWindowFunctionMovesTheWindowThroughTheBios) {
   VideoRig rig("vesa", 1024, 16);
   Prepare(rig);
-  SetVesaWindowFunction(rig.player.state.video, machine::FarPtr{});
+  rig.player.state.video.VesaWindowFunction = machine::FarPtr{};
   SelectBank(rig.player, 3);
   SyncReadWindow(rig.player);
   EXPECT_EQ(rig.machine.vga.writeOffset(), 3u * 0x10000);

@@ -55,7 +55,7 @@ TEST(SetPlaybackMode, VesaBankFactorFollowsTheGranularity) {
     ASSERT_TRUE(IdentifyAdapter(rig.player));
     SetPlaybackMode(rig.player);
     EXPECT_EQ(rig.player.state.video.VesaBankFactor, c.factor);
-    EXPECT_FALSE(VesaWindowFunction(rig.player.state.video).isNull());
+    EXPECT_FALSE(rig.player.state.video.VesaWindowFunction.isNull());
     SelectBank(rig.player, 3);
     machine::Registers window = Bios(rig, 0x4F05, 0x0100);  // get window A
     EXPECT_EQ(window.DX, c.bank3Position);
@@ -90,7 +90,7 @@ TEST(SetPlaybackMode, UnusableModeInformationFallsBackTo64KBanksThroughTheBios) 
     ASSERT_TRUE(IdentifyAdapter(rig.player));
     SetPlaybackMode(rig.player);
     EXPECT_EQ(rig.player.state.video.VesaBankFactor, 1);
-    EXPECT_EQ(!VesaWindowFunction(rig.player.state.video).isNull(), c.windowFunction);
+    EXPECT_EQ(!rig.player.state.video.VesaWindowFunction.isNull(), c.windowFunction);
     SelectBank(rig.player, 2);
     EXPECT_EQ(Bios(rig, 0x4F05, 0x0100).DX, 2);
   }

@@ -17,8 +17,7 @@ namespace testing_support {
 struct VideoRig {
   explicit VideoRig(const std::string& adapter, unsigned vramKb = 1024, unsigned granularityKb = 64)
       : machine(host, AdapterConfig(adapter, vramKb, granularityKb)), player(machine, PROCESS) {
-    std::memset(&player.state, 0, sizeof player.state);
-    player.state.CurrentBank = 0xFF;
+    play::ResetPlayerState(player.state);
   }
   explicit VideoRig(std::unique_ptr<machine::Adapter> adapter) : VideoRig("none", adapter->vramKb()) {
     machine.installAdapter(std::move(adapter));

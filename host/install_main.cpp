@@ -1,0 +1,105 @@
+// install: the product installer on the modelled PC.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lib/HeadlessInstallHost.h"
+#include "host/lib/InstallOptions.h"
+#include "host/lib/Options.h"
+#include "host/lib/Signals.h"
+#include "host/lib/TerminalHost.h"
+#include "install/MainRoutine.h"
+#include "machine/Machine.h"
+
+namespace {
+
+constexpr int HOST_FAILURE = 2;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "install: %s\n", message.c_str());
+  return HOST_FAILURE;
+}
+
+std::string currentDirectory() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+std::string executablePath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string("/INSTALL.EXE");
+}
+
+void writeStdout(const std::string& bytes) {
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  host::ParseResult parsed = host::parseOptions(host::Program::Install, args);
+  if (!parsed.error.empty()) return fail(parsed.error);
+  const host::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(host::helpText(host::Program::Install).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("install 0.6 (flick host port)");
+    return 0;
+  }
+  if (!options.dosArgs.empty()) return fail("install takes no arguments (see --help)");
+  host::DecodedKeys keys = host::decodeKeys(options.keys.value_or(""));
+  if (!keys.error.empty()) return fail(keys.error);
+  host::UiChoice ui = host::chooseUi(options, isatty(STDIN_FILENO), isatty(STDOUT_FILENO));
+  if (!ui.error.empty()) return fail(ui.error);
+
+  machine::MachineConfig config = options.machine;
+  config.screenConsole = true;
+  config.time = ui.terminal ? machine::TimeMode::Real : machine::TimeMode::Virtual;
+
+  std::unique_ptr<host::TerminalHost> terminal;
+  std::unique_ptr<host::HeadlessInstallHost> headless;
+  machine::Host* hostIo;
+  if (ui.terminal) {
+    terminal = std::make_unique<host::TerminalHost>();
+    hostIo = terminal.get();
+  } else {
+    headless = std::make_unique<host::HeadlessInstallHost>(keys.bytes);
+    if (!options.screensFile.empty()) {
+      std::string error = headless->openScreens(options.screensFile);
+      if (!error.empty()) return fail(error);
+    }
+    hostIo = headless.get();
+  }
+  machine::Machine pc(*hostIo, config);
+  std::string driveError = host::applyDrives(options, pc.files);
+  if (!driveError.empty()) return fail(driveError);
+  pc.files.setCurrentHostDirectory(currentDirectory());
+  std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\INSTALL.EXE");
+
+  host::installBreakSignals();
+  if (terminal) {
+    std::string error = terminal->start();
+    if (!error.empty()) return fail(error);
+  }
+  machine::ProcessEnd end = pc.run(programPath, "", install::IMAGE_PARAGRAPHS,
+                                   [&](const machine::Process& process) { install::ProcessEntry(pc, process); });
+  if (terminal) terminal->release();
+
+  if (headless && !headless->failure().empty()) return fail(headless->failure());
+  if (end.breakKind == machine::BreakKind::IdleLimit) {
+    std::fputs("install: no more keys\n", stderr);
+  } else if (end.breakKind == machine::BreakKind::None) {
+    // The lines the program left on the caller's screen, now the terminal's again.
+    writeStdout(pc.console.lastWords());
+  }
+  return host::exitStatusFor(end.status, end.breakKind);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The check before every instruction of a routine: the few sequences on
+// which the emulation library would crash its host are answered with the
+// fault a real processor raises for them.
+//   - 15 or more prefixes in a row: the instruction is too long (#GP);
+//   - AAM with an immediate of 0 (#DE);
+//   - DIV and IDIV whose quotient does not fit (the most negative dividend
+//     by -1 among them) and any division by 0 (#DE); the library would
+//     otherwise crash on some and loop on the rest.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace machine {
+
+struct GuardRegisters {
+  uint32_t eax, ebx, ecx, edx, esp, ebp, esi, edi;
+  uint32_t segBase[6];  // ES, CS, SS, DS, FS, GS as the library numbers them
+};
+
+inline constexpr unsigned GUARD_CODE_BYTES = 16;
+
+// `code` holds the bytes from CS:IP on; `readData` reads a byte of memory at
+// a linear address (for a divisor in memory). The fault number, or none.
+std::optional<uint8_t> HostileInstruction(const uint8_t (&code)[GUARD_CODE_BYTES], const GuardRegisters& regs,
+                                          const std::function<uint8_t(uint32_t)>& readData);
+
+}  // namespace machine

@@ -1,0 +1,117 @@
+#include "play/script/Pointer.h"
+
+#include <algorithm>
+
+#include "machine/Machine.h"
+#include "play/video/Bank.h"
+
+namespace play {
+
+namespace {
+
+constexpr uint32_t SCREEN_W = 640, SCREEN_H = 480;
+
+uint16_t clamp(uint16_t v, uint16_t low, uint16_t high) {
+  if (v < low) v = low;
+  if (v > high) v = high;
+  return v;
+}
+
+// Visits each screen pixel of the 32 x 32 square at (x, y) that lies on the
+// screen, with the 64 KB bank of its offset selected (and, when the walk
+// reads the screen, the read window synchronised): visit(index in the
+// square, window offset).
+template <class Visit>
+void walkSquare(Player& p, uint16_t x, uint16_t y, bool readsScreen, Visit visit) {
+  uint32_t shownBank = 0xFFFFFFFF;
+  for (uint32_t row = 0; row < POINTER_SIZE && y + row < SCREEN_H; ++row) {
+    for (uint32_t col = 0; col < POINTER_SIZE && x + col < SCREEN_W; ++col) {
+      uint32_t linear = (y + row) * SCREEN_W + x + col;
+      if (linear >> 16 != shownBank) {
+        shownBank = linear >> 16;
+        SelectBank(p, uint8_t(shownBank));
+        if (readsScreen) SyncReadWindow(p);
+      }
+      visit(row * POINTER_SIZE + col, uint16_t(linear));
+    }
+  }
+}
+
+}  // namespace
+
+void DrawPointer(Player& p, uint16_t x, uint16_t y, const uint8_t* shape) {
+  uint8_t* background = p.pointerBackground().data();
+  machine::Vga& vga = p.machine.vga;
+  walkSquare(p, x, y, true, [&](uint32_t i, uint16_t at) {
+    background[i] = vga.readWindow()[at];
+    if (shape[i] != 0) vga.writeWindow()[at] = shape[i];
+  });
+}
+
+void RestoreBackground(Player& p, uint16_t x, uint16_t y) {
+  const uint8_t* background = p.pointerBackground().data();
+  machine::Vga& vga = p.machine.vga;
+  walkSquare(p, x, y, false, [&](uint32_t i, uint16_t at) { vga.writeWindow()[at] = background[i]; });
+}
+
+void TrackPointer(Player& p, const ScriptImage& image) {
+  ScriptState& s = p.state.script;
+  if (!s.PointerOn) return;
+  machine::Dos::MouseStatus mouse = p.machine.dos.mouseStatus();
+  uint16_t x = clamp(mouse.x, s.LeftLimit, s.RightLimit);
+  uint16_t y = clamp(uint16_t(2 * mouse.y), s.TopLimit, s.BottomLimit);
+  s.PositionX = x;
+  s.PositionY = y;
+  s.Buttons = mouse.buttons;
+  if (s.Drawn && x == s.DrawnX && y == s.DrawnY && s.CurrentShape == s.DrawnShape) return;
+  // The shape is checked before the screen changes.
+  const uint8_t* shape = image.bytes(s.CurrentShape, POINTER_BYTES).data();
+  if (s.Drawn) RestoreBackground(p, s.DrawnX, s.DrawnY);
+  s.Drawn = 1;
+  s.DrawnX = x;
+  s.DrawnY = y;
+  s.DrawnShape = s.CurrentShape;
+  DrawPointer(p, x, y, shape);
+}
+
+void HidePointer(Player& p) {
+  const ScriptState& s = p.state.script;
+  if (s.PointerOn && s.Drawn) RestoreBackground(p, s.DrawnX, s.DrawnY);
+}
+
+void ForgetPointer(Player& p) {
+  HidePointer(p);
+  p.state.script.Drawn = 0;
+}
+
+void RemapPointerImages(Player& p, const ScriptImage& image) {
+  std::span<const uint8_t> palette = image.bytes(image.word(SCRIPT_PALETTE_OFFSET),
+                                                 SCRIPT_PALETTE_BYTES);
+  uint32_t count = image.word(SCRIPT_IMAGE_COUNT);
+  uint32_t first = image.word(SCRIPT_IMAGE_OFFSET);
+  std::span<uint8_t> pairs = count ? image.bytes(first, count * POINTER_PAIR_BYTES) : std::span<uint8_t>{};
+
+  uint8_t* table = p.fileWindow().data();
+  table[0] = 0;
+  const auto& master = p.state.palette.PaletteMaster;
+  for (unsigned i = 1; i < 256; ++i) {
+    int r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
+    unsigned best = 0xFFFF;
+    for (unsigned c = 1; c < 256; ++c) {
+      int mr = (master[c][0] & 0xFF) / 4, mg = (master[c][1] & 0xFF) / 4, mb = (master[c][2] & 0xFF) / 4;
+      unsigned d = unsigned(std::abs(mr - r) + std::abs(mg - g) + std::abs(mb - b));
+      if (d < best) {
+        table[i] = uint8_t(c);
+        best = d;
+        if (d == 0) break;
+      }
+    }
+  }
+  for (uint32_t pair = 0; pair < count; ++pair) {
+    uint8_t* shown = pairs.data() + pair * POINTER_PAIR_BYTES;
+    const uint8_t* source = shown + POINTER_BYTES;
+    for (uint32_t j = 0; j < POINTER_BYTES; ++j) shown[j] = table[source[j]];
+  }
+}
+
+}  // namespace play

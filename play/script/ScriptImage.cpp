@@ -1,0 +1,33 @@
+#include "play/script/ScriptImage.h"
+
+#include <string>
+
+#include "machine/Machine.h"
+#include "play/script/ScriptTexts.h"
+
+namespace play {
+
+ScriptImage::ScriptImage(Player& p)
+    : all_(p.machine.memory.span(machine::linearOf(p.state.script.ImageSegment, 0), SCRIPT_IMAGE_BYTES)),
+      seg_(p.state.script.ImageSegment) {}
+
+std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
+  if (offset >= all_.size() || count > all_.size() - offset) {
+    throw ScriptFault{offset >= all_.size() ? offset : uint32_t(all_.size()), TEXT_OUTSIDE_IMAGE};
+  }
+  return all_.subspan(offset, count);
+}
+
+std::string ScriptImage::text(uint32_t offset, uint32_t& next) const {
+  std::string s;
+  for (uint32_t at = offset;; ++at) {
+    uint8_t c = byte(at);
+    if (c == 0) {
+      next = at + 1;
+      return s;
+    }
+    s.push_back(char(c));
+  }
+}
+
+}  // namespace play

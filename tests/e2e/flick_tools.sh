@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# flick as an animator uses it: help and errors, pictures in and out by
+# pack and export, info's JSON, check, sheet, and what play shows of a
+# packed file. FFmpeg (a test dependency only) makes true-colour inputs
+# and decodes the exported FLC; those cases are skipped without it.
+play=$1 flick=$2
+. "$(dirname "$0")/lib.bash"
+cd "$tmp"
+
+# ok NAME CONDITION...: one line of the report.
+ok() {
+  local name=$1
+  shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+}
+# The files of two folders are the same bytes, and there are N of them.
+same_pngs() {
+  local a=$1 b=$2 n=$3 i
+  for i in $(seq -f %06g "$n"); do cmp -s "$a/$i.png" "$b/$i.png" || { echo "  $a/$i.png differs from $b/$i.png"; return 1; }; done
+  [ ! -e "$a/$(printf %06d $((n + 1))).png" ]
+}
+# The pictures of a headless play -l1 of FILE, as dumped.
+dumps() {
+  rm -rf "$2"
+  "$play" --video=headless --dump="$2" "$1" -l1 >/dev/null 2>&1
+}
+
+# Help and errors.
+"$flick" --help >"$tmp/help" 2>&1
+ok "flick --help" grep -q "^Usage: flick \[OPTIONS\] SUBCOMMAND" "$tmp/help"
+for sub in pack export info check sheet demo sample; do
+  "$flick" "$sub" --help >"$tmp/help" 2>&1
+  ok "$sub --help" grep -q "^Usage: flick $sub" "$tmp/help"
+done
+expect "no subcommand" 2 "" "flick: A subcommand is required\n" -- "$flick"
+expect "unknown subcommand" 2 "" "flick: unknown subcommand 'bogus' (flick --help lists them)\n" -- "$flick" bogus
+expect "pack without output" 2 "" "flick: --output is required\n" -- "$flick" pack x.png
+expect "speed out of range" 2 "" "flick: --speed: Value 0 not in range 1 to 65535\n" -- "$flick" pack x.png -o y --speed 0
+printf 'hello' >note.txt
+expect "info of a text file" 2 "" "flick: note.txt: not an animation file: shorter than its 128-byte header\n" -- \
+  "$flick" info note.txt
+expect "missing input" 2 "" "flick: cannot read nothing.ct: No such file or directory\n" -- "$flick" info nothing.ct
+
+# Indexed pictures: a sample out as PNGs, packed, and out again unchanged.
+"$flick" sample delta 6 six.ct || { echo "FAIL cannot make the sample"; exit 1; }
+"$flick" export six.ct --png png1 --gif six.gif --flc six.flc
+ok "export --png writes one PNG per frame" same_pngs png1 png1 6
+"$flick" pack png1 -o packed.ct --speed 50
+"$flick" export packed.ct --png png2
+ok "indexed PNGs -> pack -> export --png: the same pictures" same_pngs png1 png2 6
+expect "check passes what pack makes" 0 "packed.ct: valid, 6 frames of 640x480\n" "" -- "$flick" check packed.ct
+
+# play shows what export shows: its dumps are export --screen's files.
+dumps packed.ct dump1
+"$flick" export packed.ct --png screens --screen
+ok "play's dumps of a packed file are the pictures packed" same_pngs dump1 screens 6
+ok "... and the input pictures (full-screen)" same_pngs dump1 png1 6
+
+# A standard FLC back in: the same pictures.
+"$flick" pack six.flc -o fromflc.ct
+"$flick" export fromflc.ct --png png3
+ok "export --flc -> pack: the same pictures and palettes" same_pngs png1 png3 6
+ok "the FLC's speed is kept" bash -c "'$flick' info fromflc.ct | grep -q '^speed 70 ms'"
+# A GIF of our own back in (its colours in another order).
+"$flick" pack six.gif -o fromgif.ct
+"$flick" export fromgif.ct --png png4
+
+# info --json: valid JSON whose parts add up to the file.
+"$flick" info --frames --json packed.ct >info.json
+ok "info --json is valid JSON" python3 -m json.tool info.json /dev/null
+ok "info --json totals match the file size" python3 -c "
+import json, os, sys
+i = json.load(open('info.json'))
+t = i['totals']
+parts = t['header'] + t['before_first_frame'] + t['frame_headers'] + t['chunk_headers'] + t['bodies_stored'] + t['after_ring_frame']
+stored = sum(c['stored'] for r in i['records'] for c in r['chunks'])
+sys.exit(not (parts == i['file_size'] == os.path.getsize('packed.ct') and stored == t['bodies_stored'] and len(i['records']) == 7))"
+
+# check: a damaged file is found (status 1), the message names the place.
+head -c 3000 packed.ct >cut.ct
+"$flick" check cut.ct >check.out
+status=$?
+ok "check of a cut file: status 1" [ "$status" = 1 ]
+ok "check names the place" grep -q '^cut.ct: frame 1, chunk 2 (byte run): stream ends without its end item$' check.out
+expect "export of a cut file" 2 "" "flick: cut.ct: frame 1, chunk 2 (byte run): stream ends without its end item\n" -- \
+  "$flick" export cut.ct --png nowhere
+
+# sheet: a PNG of the numbered frames.
+"$flick" sheet packed.ct -o sheet.png --every 2 --columns 2
+ok "sheet writes a PNG" bash -c "head -c 8 sheet.png | od -An -tx1 | grep -q '89 50 4e 47'"
+
+if command -v ffmpeg >/dev/null; then
+  # FFmpeg decodes the exported FLC of a packed file to the same pictures.
+  "$flick" export packed.ct --flc packed.flc
+  ffmpeg -v error -i packed.flc -frames:v 6 -f rawvideo -pix_fmt rgb24 flc.rgb
+  ffmpeg -v error -i png1/%06d.png -f rawvideo -pix_fmt rgb24 png.rgb
+  ok "ffmpeg decodes export --flc to the same pictures" cmp -s flc.rgb png.rgb
+  ffmpeg -v error -i png4/%06d.png -f rawvideo -pix_fmt rgb24 gif.rgb
+  ok "export --gif -> pack: the same pictures" cmp -s gif.rgb png.rgb
+  ffmpeg -v error -i six.gif -vsync passthrough -f rawvideo -pix_fmt rgb24 ffgif.rgb 2>/dev/null
+  ok "ffmpeg decodes export --gif to the same pictures" cmp -s ffgif.rgb png.rgb
+  # True colour: quantised, packed, played; export shows what play shows.
+  mkdir rgb
+  ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=10 -frames:v 8 rgb/%06d.png
+  "$flick" pack rgb -o rgb.ct
+  expect "check passes a quantised file" 0 "rgb.ct: valid, 8 frames of 160x120\n" "" -- "$flick" check rgb.ct
+  dumps rgb.ct dump2
+  "$flick" export rgb.ct --png rgbscreens --screen
+  ok "play's dumps of a quantised file are what export shows" same_pngs dump2 rgbscreens 8
+else
+  echo "SKIP ffmpeg is not installed: no FLC decoding or true-colour input"
+fi
+finish

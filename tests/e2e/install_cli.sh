@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The installer's executable headless: its standard output after the screen
+# is given back, its statuses, the screen dump and the host options.
+install=$3
+. "$(dirname "$0")/lib.bash"
+[ -n "$install" ] || { echo "FAIL no install executable given"; exit 1; }
+
+src="$tmp/src" dst="$tmp/dst"
+mkdir -p "$src" "$dst"
+crlf() { printf '%s\r\n' "$@"; }
+crlf "Drovaskel Software Install Directive File" "Directive file for the Drovaskel installer" \
+  ":NAME" "Game" ":SPACE" "1000" ":DEFAULT" 'D:\GAME' ":MKDIR" "SAVES" ":COPY" "1" "A.TXT" \
+  ":CREATE" "GO.BAT" ":WRITE" "cd " "PATH" "CR" ":ENDWRITE" ":CLOSE" ":END" >"$src/INSTALL.DAT"
+printf 'alpha\r\n' >"$src/A.TXT"
+cd "$src"
+run=("$install" --ui=headless "--drive=D:$dst" --free=D:1048576)
+
+expect "completed" 0 'Installation Successfully Completed\r\n\r\n' '' -- "${run[@]}" '--keys=\ryyx'
+# A piece cannot end with a blank: the reader strips it.
+printf 'cdD:\\GAME\r\n' >"$tmp/go.bat"
+if ! cmp -s "$src/A.TXT" "$dst/GAME/A.TXT" || ! cmp -s "$tmp/go.bat" "$dst/GAME/GO.BAT" || [ ! -d "$dst/GAME/SAVES" ]; then
+  echo "FAIL completed: the files made differ"; ls -R "$dst"; failures=$((failures + 1))
+fi
+
+expect "keys run out" 124 '' 'install: no more keys\n' -- "${run[@]}" '--keys=\r'
+expect "declined" 128 '\r\nInstallation Terminated\r\nError return: 128\r\n' '' -- "${run[@]}" '--keys=\rnx'
+expect "escape" 27 '' '' -- "${run[@]}" '--keys=\e'
+expect "ctrl-c at a key read" 130 '' '' -- "${run[@]}" '--keys=\r\x03'
+(cd "$tmp" && expect "no directive file" 1 '\r\nInstallation Terminated\r\nError return: 1\r\n' '' -- "${run[@]}" '--keys=xx')
+
+expect "unknown option" 2 '' "install: unknown option '--frob' (see --help)\n" -- "$install" --frob
+expect "bad escape" 2 '' "install: --keys: unknown escape '\\\\q'\n" -- "$install" --ui=headless '--keys=\q'
+expect "missing drive folder" 2 '' "install: --drive=D:$tmp/none: not a directory\n" -- "$install" --ui=headless "--drive=D:$tmp/none"
+expect "an argument" 2 '' 'install: install takes no arguments (see --help)\n' -- "$install" --ui=headless extra
+expect "terminal with keys" 2 '' 'install: --keys and --screens are for --ui=headless\n' -- "$install" --ui=terminal --keys=x
+"$install" --help | head -1 | grep -q '^Usage: install' && echo "ok   help" || { echo "FAIL help"; failures=$((failures + 1)); }
+
+# The screens: one dump of 51 lines per key read, in order.
+rm -rf "$dst/GAME"
+"${run[@]}" '--keys=\ryyx' --screens="$tmp/screens.txt" >/dev/null
+reads=$(grep -c '^=== read ' "$tmp/screens.txt")
+lines=$(wc -l <"$tmp/screens.txt")
+if [ "$reads" != 4 ] || [ "$lines" != $((4 * 51)) ] || [ "$(head -1 "$tmp/screens.txt")" != "=== read 1 mode 3 ===" ] \
+   || [ "$(sed -n 2p "$tmp/screens.txt")" != "╔$(printf '═%.0s' $(seq 78))╗" ] \
+   || [ "$(sed -n 27p "$tmp/screens.txt" | cut -c1-4)" != "1F1F" ]; then
+  echo "FAIL screens: $reads dumps, $lines lines"; head -3 "$tmp/screens.txt"; failures=$((failures + 1))
+else
+  echo "ok   screens"
+fi
+"${run[@]}" '--keys=\e' --mono --screens="$tmp/mono.txt" >/dev/null
+if [ "$(head -1 "$tmp/mono.txt")" != "=== read 1 mode 7 ===" ] || grep -v '^=== ' "$tmp/mono.txt" | sed -n '26,50p' | grep -q '[^07]'; then
+  echo "FAIL mono screens"; failures=$((failures + 1))
+else
+  echo "ok   mono screens"
+fi
+finish

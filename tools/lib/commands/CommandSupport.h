@@ -1,0 +1,34 @@
+#pragma once
+// What the subcommands share: how they fail, and reading and writing files.
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/lib/AnimReader.h"
+
+namespace tools::commands {
+
+// Thrown by a subcommand: `flick: MESSAGE` on standard error, status 2.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by a subcommand that has said what it had to and ends with this
+// status (check: 1 for a file outside the format).
+struct ExitStatus {
+  int status = 0;
+};
+
+// The whole file; Failure "cannot read PATH: reason" otherwise.
+std::vector<uint8_t> readFileBytes(const std::string& path);
+// Writes (replacing) the file; Failure "cannot write PATH: reason" otherwise.
+void writeFileBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+// An animation file read from black and a black palette, as play starts it.
+// Failure naming the file and what is wrong when it is not an animation
+// file or leaves the format anywhere.
+AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace tools::commands

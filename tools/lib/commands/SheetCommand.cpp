@@ -1,0 +1,44 @@
+#include <CLI/CLI.hpp>
+
+#include "tools/lib/ContactSheet.h"
+#include "tools/lib/IndexedPng.h"
+#include "tools/lib/ShownFrames.h"
+#include "tools/lib/commands/CommandSupport.h"
+#include "tools/lib/commands/Commands.h"
+
+namespace tools::commands {
+
+namespace {
+
+struct SheetArgs {
+  std::string in, out;
+  unsigned every = 1, columns = 8;
+};
+
+}  // namespace
+
+void AddSheetCommand(CLI::App& app) {
+  auto* cmd = app.add_subcommand("sheet", "Write a contact sheet of the frames of IN, numbered, as a PNG");
+  auto a = std::make_shared<SheetArgs>();
+  cmd->add_option("IN", a->in, "the animation file")->required();
+  cmd->add_option("-o,--output", a->out, "the PNG to write")->required();
+  cmd->add_option("--every", a->every, "every Nth frame: 1, 1+N, 1+2N, ... (default 1)")->check(CLI::Range(1, 65535));
+  cmd->add_option("--columns", a->columns, "frames per row (default 8)")->check(CLI::Range(1, 1000));
+  cmd->callback([a] {
+    const std::vector<uint8_t> bytes = readFileBytes(a->in);
+    const std::vector<AnimFrame> all = shownFrames(readAnimationFile(a->in, bytes));
+    std::vector<AnimFrame> frames;
+    std::vector<unsigned> numbers;
+    for (size_t i = 0; i < all.size(); i += a->every) {
+      frames.push_back(all[i]);
+      numbers.push_back(unsigned(i + 1));
+    }
+    const SheetPicture sheet = contactSheet(frames, numbers, a->columns);
+    std::vector<uint8_t> png;
+    std::string error = encodeRgbPng(sheet.rgb.data(), int(sheet.width), int(sheet.height), png);
+    if (!error.empty()) throw Failure("cannot write " + a->out + ": " + error);
+    writeFileBytes(a->out, png);
+  });
+}
+
+}  // namespace tools::commands
