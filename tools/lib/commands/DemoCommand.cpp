@@ -9,7 +9,7 @@ namespace tools::commands {
 void AddDemoCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("demo", "Write the bundled demo animations (SHAPES.FLC, WINDOW.FLC) into DIR");
   auto dir = std::make_shared<std::string>();
-  cmd->add_option("DIR", *dir, "an existing folder")->required();
+  cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
     auto files = makeDemo();
     if (files.size() != 4) throw Failure("the demo could not be made");
