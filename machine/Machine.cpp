@@ -202,6 +202,13 @@ void Machine::pollInput() {
   host.pollInput(*this, clock.now());
 }
 
+void Machine::spin() {
+  clock.charge(Clock::SPIN_COST);
+  pollInput();
+  host.idle(clock.now());
+  checkBreak();
+}
+
 void Machine::deliver(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Key: keyboard.push({event.ascii, event.scan}); break;

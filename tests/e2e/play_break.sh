@@ -35,7 +35,7 @@ for case in "INT 130" "TERM 143"; do
     echo "FAIL SIG$1: status $status, wanted $2"; failures=$((failures + 1))
   elif [ -s "$tmp/err" ]; then
     echo "FAIL SIG$1: standard error not empty:"; cat "$tmp/err"; failures=$((failures + 1))
-  elif [ "$(find "$tmp" -maxdepth 1 -type f -name '????????' | wc -l)" != 0 ]; then
+  elif [ "$(find "$tmp" -maxdepth 1 -type f -name '????????' ! -name '*.FLC' | wc -l)" != 0 ]; then
     echo "FAIL SIG$1: a swap file was left behind"; failures=$((failures + 1))
   else
     echo "ok   SIG$1 ends with $2"

@@ -80,11 +80,15 @@ fuzzing::FuzzMachine& MachineFor(const machine::MachineConfig& config) {
   return *machines.emplace(key, MakeMachine(config)).first->second;
 }
 
-// Host paths outside the machine's directory would reach the host's own
-// files through a DOS path: they are kept inside it.
+// Host paths (words with a "/") outside the machine's directory would reach
+// the host's own files through a drive mapped to their folder: they are kept
+// inside it, with no way up.
 void KeepInside(std::vector<std::string>& words, const std::string& directory) {
-  for (std::string& w : words)
-    if (!w.empty() && w[0] == '/' && w.compare(0, directory.size(), directory) != 0) w = directory + w;
+  for (std::string& w : words) {
+    if (w.find('/') == std::string::npos) continue;
+    for (size_t at; (at = w.find("..")) != std::string::npos;) w.replace(at, 2, "__");
+    if (w[0] == '/' && w.compare(0, directory.size() + 1, directory + "/") != 0) w = directory + w;
+  }
 }
 
 void Deliver(testing_support::FakeHost& host, const std::vector<host::ScriptedEvent>& events) {
