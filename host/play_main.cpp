@@ -70,10 +70,12 @@ int main(int argc, char** argv) {
     return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
   }
   machine::Machine pc(*made.host, options.machine);
+  host::FlicConversion converted;  // its temporary files go on every way out
   // A broken X connection cannot return to the program: its clean-up runs
   // where the program stands, then the process ends as a host failure.
-  host::onLostDisplay([&pc](const std::string& message) {
+  host::onLostDisplay([&pc, &converted](const std::string& message) {
     pc.terminateInPlace(machine::BreakKind::HostFailure);
+    converted.removeFiles();
     fail(message);
     std::fflush(nullptr);
     _exit(HOST_FAILURE);
@@ -81,7 +83,6 @@ int main(int argc, char** argv) {
   std::string workingDir = currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
   std::vector<std::string> dosArgs = options.dosArgs;
-  host::FlicConversion converted;  // its temporary files go on every way out
   std::string notices;
   if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
   std::fputs(notices.c_str(), stderr);

@@ -70,6 +70,9 @@ void FuzzMachine::keep() {
   dac_.assign(dac.begin(), dac.end());
   graphics_ = m.vga.graphics();
   keptFiles_ = FilesIn(directory_);
+  keptDrives_.clear();
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (m.files.driveMapped(letter)) keptDrives_.push_back(letter);
 }
 
 bool FuzzMachine::made(const std::string& name) const {
@@ -85,6 +88,8 @@ bool FuzzMachine::madeFiles() const {
 
 void FuzzMachine::reset(size_t displayBytes) {
   m.files.closeAll();
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (m.files.driveMapped(letter) && keptDrives_.find(letter) == std::string::npos) m.files.unmapDrive(letter);
   for (const std::string& name : FilesIn(directory_))
     if (made(name)) std::remove((directory_ + "/" + name).c_str());
   std::memcpy(m.memory.data(), memory_.data(), memory_.size());

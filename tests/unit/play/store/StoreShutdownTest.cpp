@@ -78,6 +78,20 @@ INSTANTIATE_TEST_SUITE_P(EachBreak, BreakShutdownTest,
                          ::testing::Values(machine::BreakKind::Interrupt, machine::BreakKind::Terminate,
                                            machine::BreakKind::Hangup, machine::BreakKind::Quit));
 
+// A lost X connection: the host runs the ending where the program stands,
+// since Xlib's handler may not return, and the process exits after it.
+TEST_F(StoreShutdownTest, AnEndingInPlaceGivesThemBackOnceBeforeTheHostExits) {
+  machine::ProcessEnd end = runWholePlayer([&](Player& p) {
+    takeEmsAndSwap(p);
+    machine().terminateInPlace(machine::BreakKind::HostFailure);
+    EXPECT_EQ(machine().ems.callCount(Ems::DEALLOCATE), 1u);
+    EXPECT_TRUE(dir.names().empty());
+  });
+  // Here the host would have exited; the process's own end runs nothing twice.
+  EXPECT_EQ(end.breakKind, machine::BreakKind::HostFailure);
+  expectGivenBackOnce();
+}
+
 TEST_F(StoreShutdownTest, TheNormalEndingGivesThemBackOnce) {
   machine::ProcessEnd end = runWholePlayer([&](Player& p) { takeEmsAndSwap(p); });
   EXPECT_EQ(end.status, 0);
