@@ -5,6 +5,8 @@
 # Needs the Debian packages xvfb, xdotool and imagemagick; skipped without them.
 # Usage: window_screenshot.sh PLAY FLICK
 set -euo pipefail
+# A sanitizer build's leak check leaves out the window libraries' own memory.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppressions=0}"
 
 PLAY=$1
 FLICK=$2

@@ -159,7 +159,7 @@ TEST_F(Files, OnlyRegularFilesOpenAndNoneBlocks) {
     const char* name;
     uint8_t mode;  // 0xFF: create
   } cases[] = {{"GAMES\\PIPE", 0}, {"GAMES\\PIPE", 1}, {"GAMES\\PIPE", 2}, {"GAMES\\PIPE", 0xFF},
-               {"E:\\NULL", 0},    {"E:\\TTY", 2},      {"E:\\ZERO", 0xFF}, {"GAMES", 0xFF}};
+               {"E:\\NULL", 0},    {"E:\\URANDOM", 2},  {"E:\\ZERO", 0xFF}, {"GAMES", 0xFF}};
   for (const auto& c : cases) {
     auto h = c.mode == 0xFF ? files.create(c.name, 0) : files.open(c.name, c.mode);
     EXPECT_EQ(h.error, DOS_ACCESS_DENIED) << c.name << " " << int(c.mode);

@@ -192,6 +192,12 @@ class GifMaker {
     GifByteType ext[4];
     EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(EGifGCBToExtension(&gcb, ext)), ext);
     ColorMapObject* map = local.empty() ? nullptr : GifMakeMapObject(int(local.size()), local.data());
+    // giflib 5.2 forgets, without freeing it, the copy it keeps of the last
+    // image's own palette when the next image has none.
+    if (!map && gif_->Image.ColorMap) {
+      GifFreeMapObject(gif_->Image.ColorMap);
+      gif_->Image.ColorMap = nullptr;
+    }
     EGifPutImageDesc(gif_, left, top, w, h, false, map);
     if (map) GifFreeMapObject(map);
     for (int y = 0; y < h; ++y) EGifPutLine(gif_, pixels.data() + y * w, w);
