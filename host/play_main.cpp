@@ -102,11 +102,16 @@ int main(int argc, char** argv) {
   if (recorder.failure().empty() && pc.vga.graphics()) pc.mark(machine::MarkEvent::Final, "");
   if (!recorder.failure().empty()) return fail(recorder.failure());
   if (end.breakKind == machine::BreakKind::RunLimit && made.frameCapped)
-    std::fprintf(stderr, "play: stopped after %llu frames: -l0 without a window plays for ever "
-                 "(--frames or --duration sets the length)\n", static_cast<unsigned long long>(host::HEADLESS_FRAME_CAP));
+    std::fprintf(stderr,
+                 "play: stopped after %llu frames: -l0 without a window plays for ever "
+                 "(--frames or --duration sets the length)\n",
+                 static_cast<unsigned long long>(host::HEADLESS_FRAME_CAP));
   // -g: a run that ended by itself in graphics keeps its last picture until dismissed.
-  if (made.window && end.breakKind == machine::BreakKind::None && pc.vga.graphics()) made.window->holdLastPicture();
-  int status = host::exitStatusFor(end.status, end.breakKind);
+  machine::BreakKind held = machine::BreakKind::None;
+  if (made.window && end.breakKind == machine::BreakKind::None && pc.vga.graphics())
+    held = made.window->holdLastPicture();
+  // A signal that ended the hold is the run's ending as far as the shell is told.
+  int status = host::exitStatusFor(end.status, held != machine::BreakKind::None ? held : end.breakKind);
   if (options.errorStatus && status == 0 && made.host->programWroteErrors()) status = PROGRAM_ERROR;
   return status;
 }

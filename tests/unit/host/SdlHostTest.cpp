@@ -351,10 +351,17 @@ TEST_F(SdlHostTest, TheLastPictureIsHeldUntilAKeyOrAClick) {
       SDL_PushEvent(&e);
     });
     auto start = std::chrono::steady_clock::now();
-    host.holdLastPicture();
+    EXPECT_EQ(host.holdLastPicture(), BreakKind::None);
     user.join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_NE(host.window(), nullptr);
+  }
+  {
+    host::Recorder r;
+    host::SdlHost host(r, {1, false});
+    showGraphics(host);
+    host::raiseBreakForTest(BreakKind::Interrupt);
+    EXPECT_EQ(host.holdLastPicture(), BreakKind::Interrupt);  // Ctrl-C ends the wait too
   }
   host::SdlHost text(recorder, {1, false});
   screen.setGraphics(false);
