@@ -1,10 +1,12 @@
 // play: the animation player on the modelled PC.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/lib/CommandTail.h"
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return fail(parsed.error);
   const host::Options& options = parsed.options;
   if (options.help) {
-    std::fputs(host::helpText(host::Program::Play).c_str(), stdout);
+    std::string_view command = argc > 0 ? argv[0] : "play";
+    command.remove_prefix(std::min(command.size(), command.rfind('/') + 1));
+    std::fputs(host::helpText(host::Program::Play, command).c_str(), stdout);
     return 0;
   }
   if (options.listAdapters) {
