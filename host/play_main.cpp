@@ -1,10 +1,12 @@
 // play: the animation player on the modelled PC.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/lib/CommandTail.h"
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return fail(parsed.error);
   const host::Options& options = parsed.options;
   if (options.help) {
-    std::fputs(host::helpText(host::Program::Play).c_str(), stdout);
+    std::string_view command = argc > 0 ? argv[0] : "play";
+    command.remove_prefix(std::min(command.size(), command.rfind('/') + 1));
+    std::fputs(host::helpText(host::Program::Play, command).c_str(), stdout);
     return 0;
   }
   if (options.listAdapters) {
@@ -97,11 +101,16 @@ int main(int argc, char** argv) {
   if (recorder.failure().empty() && pc.vga.graphics()) pc.mark(machine::MarkEvent::Final, "");
   if (!recorder.failure().empty()) return fail(recorder.failure());
   if (end.breakKind == machine::BreakKind::RunLimit && made.frameCapped)
-    std::fprintf(stderr, "play: stopped after %llu frames: -l0 without a window plays for ever "
-                 "(--frames or --duration sets the length)\n", static_cast<unsigned long long>(host::HEADLESS_FRAME_CAP));
+    std::fprintf(stderr,
+                 "play: stopped after %llu frames: -l0 without a window plays for ever "
+                 "(--frames or --duration sets the length)\n",
+                 static_cast<unsigned long long>(host::HEADLESS_FRAME_CAP));
   // -g: a run that ended by itself in graphics keeps its last picture until dismissed.
-  if (made.window && end.breakKind == machine::BreakKind::None && pc.vga.graphics()) made.window->holdLastPicture();
-  int status = host::exitStatusFor(end.status, end.breakKind);
+  machine::BreakKind held = machine::BreakKind::None;
+  if (made.window && end.breakKind == machine::BreakKind::None && pc.vga.graphics())
+    held = made.window->holdLastPicture();
+  // A signal that ended the hold is the run's ending as far as the shell is told.
+  int status = host::exitStatusFor(end.status, held != machine::BreakKind::None ? held : end.breakKind);
   if (options.errorStatus && status == 0 && made.host->programWroteErrors()) status = PROGRAM_ERROR;
   return status;
 }

@@ -252,9 +252,10 @@ std::string adapterLines(size_t indent, size_t width) {
 
 }  // namespace
 
-std::string helpText(Program program) {
+std::string helpText(Program program, std::string_view command) {
+  const std::string name(command.empty() ? (program == Program::Play ? "play" : "install") : command);
   if (program == Program::Play)
-    return "Usage: play [host options] filename [-sn] [-ln] [-g]\n"
+    return "Usage: " + name + " [host options] filename [-sn] [-ln] [-g]\n"
            "\n"
            "The player's own options (-? shows its usage):\n"
            "  -sn    frame delay of n steps of 14 ms, 0-255 (-s0: no wait; default the file's)\n"
@@ -301,10 +302,12 @@ std::string helpText(Program program) {
            "  --help, --version, --list-adapters (the adapter names, one a line)\n"
            "\n"
            "Examples:\n"
-           "  play ~/films/intro.flc -l0             loop in a window until ESC\n"
-           "  play --scale=1 intro.flc -s5 -g        70 ms frames, keep the last picture\n"
-           "  play --video=headless --dump=out --frames=50 intro.flc\n"
-           "                                         the first 50 frames as PNGs in out/\n";
+           "  " + name + " ~/films/intro.flc -l0\n"
+           "      loop in a window until ESC\n"
+           "  " + name + " --scale=1 intro.flc -s5 -g\n"
+           "      70 ms frames, keep the last picture\n"
+           "  " + name + " --video=headless --dump=out --frames=50 intro.flc\n"
+           "      the first 50 frames as PNGs in out/\n";
   return "Usage: install [host options]\n"
          "\n"
          "Host options:\n"

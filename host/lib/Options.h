@@ -3,6 +3,7 @@
 // and the words left over for the DOS command tail.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/MachineConfig.h"
@@ -57,6 +58,7 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(Program program, const std::vector<std::string>& args);
-std::string helpText(Program program);
+// `command`: the name the user ran ("flick-play" once installed); empty for the build's own.
+std::string helpText(Program program, std::string_view command = {});
 
 }  // namespace host

@@ -57,6 +57,11 @@ void SdlHost::mark(machine::MarkEvent event, std::string_view detail, const mach
   recorder_.mark(event, detail, screen);
 }
 
+machine::BreakKind SdlHost::holdLastPicture() {
+  display_.holdUntilDismissed();
+  return std::exchange(heldSignal_, machine::BreakKind::None);
+}
+
 std::string_view playingFileName(std::string_view frameDetail) {
   std::string_view name = frameDetail.substr(0, frameDetail.rfind(' '));
   size_t cut = name.find_last_of("\\:/");

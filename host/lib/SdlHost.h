@@ -33,8 +33,9 @@ class SdlHost : public PosixHost {
   // and names the file in the title.
   void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override;
 
-  // -g: the run ended in graphics mode; the last picture stays until dismissed.
-  void holdLastPicture() { display_.holdUntilDismissed(); }
+  // -g: the run ended in graphics mode; the last picture stays until
+  // dismissed. Gives the signal that ended the wait, None when the user did.
+  machine::BreakKind holdLastPicture();
 
   SdlWindow& display() { return display_; }
   SDL_Window* window() const { return display_.window(); }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/lib/Palette.h"
 #include "host/lib/ScaledPicture.h"
@@ -317,14 +318,15 @@ void SdlWindow::handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
-      if (hostKey(event.key.keysym, event.key.repeat)) break;
+      // The text SDL makes of a host key (the "p" of Alt+P) follows its key press.
+      swallowText_ = hostKey(event.key.keysym, event.key.repeat);
+      if (swallowText_) break;
       if (paused_) break;  // a frozen program takes no keys
       if (auto k = consoleKeyFor(event.key.keysym)) pending_.push_back(*k);
       break;
     }
     case SDL_TEXTINPUT:
-      // Alt with a letter is the host's; the text SDL makes of it too.
-      if (paused_ || (SDL_GetModState() & KMOD_ALT)) break;
+      if (paused_ || std::exchange(swallowText_, false)) break;
       for (const machine::InputEvent& k : consoleCharactersFor(event.text.text)) pending_.push_back(k);
       break;
     case SDL_MOUSEMOTION:

@@ -130,6 +130,7 @@ class SdlWindow {
 
   std::deque<machine::InputEvent> pending_;
   uint8_t buttons_ = 0;
+  bool swallowText_ = false;  // the next text event belongs to a host key
 };
 
 }  // namespace host

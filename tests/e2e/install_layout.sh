@@ -20,6 +20,7 @@ for f in share/man/man1/flick-play.1 share/man/man1/flick.1 share/bash-completio
   check "$f" test -s "$prefix/$f"
 done
 "$prefix/bin/flick-play" --help >"$tmp/help" && check "flick-play --help lists the window keys" grep -q 'Alt+S' "$tmp/help"
+check "and names the command as installed" grep -q '^Usage: flick-play \[host options\]' "$tmp/help"
 if command -v man >/dev/null; then
   for page in flick-play flick; do
     MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" >"$tmp/$page.txt" 2>"$tmp/man.err"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window as a person meets it, under Xvfb with a window manager
 # (openbox): the title names the file, a resized window keeps a whole scale
-# centred on black, Pause stops machine time and Pause again resumes, Alt+S
+# centred on black, Pause stops machine time and Alt+P resumes it, Alt+S
 # saves the picture, -g keeps the last picture until a key, and a window
 # destroyed from outside or a lost X server ends the run as a host failure.
 # Needs xvfb, openbox, xdotool and imagemagick; skipped without them.
@@ -81,8 +81,8 @@ xdotool windowsize "$window" 1400 1100
 "$CONVERT" "dump/$last" -scale 200% -background black -gravity center -extent 1400x1100 expected.png
 shows_expected() { import -window "$window" shot.png 2>/dev/null && [ "$(compare -metric AE shot.png expected.png null: 2>&1)" = 0 ]; }
 check "a resized window shows the picture at 2x, centred on black" wait_for 5 shows_expected
-xdotool key Pause
-check "Pause again resumes the frames" wait_for 5 grown dump/index.txt "$before"
+xdotool key alt+p
+check "Alt+P resumes the frames" wait_for 5 grown dump/index.txt "$before"
 check "and the title loses [paused]" title_is 'play - SHAPES.FLC'
 kill -INT "$run"
 wait "$run"

@@ -316,16 +316,18 @@ TEST_F(SdlHostTest, AltWithALetterIsTheHostsAndAltSSavesTheScreenAsTheDumpDoes) 
   std::ofstream("play-0001.png") << "someone's";
   host::SdlHost host(recorder, {1, false});
   showGraphics(host);
-  SDL_SetModState(KMOD_LALT);
   pushKey(SDLK_s, KMOD_LALT);
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   std::strcpy(text.text.text, "s");
   push(text);
   Collect got;
+  pushKey(SDLK_a, KMOD_RALT);  // not a host key: its text is the program's
+  std::strcpy(text.text.text, "@");
+  push(text);
   host.pollInput(got, 0);
-  SDL_SetModState(KMOD_NONE);
-  EXPECT_TRUE(got.events.empty());
+  ASSERT_EQ(got.events.size(), 1u);
+  EXPECT_EQ(got.events[0].ascii, '@');
   auto saved = testing_support::readPng(tmp.path() + "/play-0002.png");
   std::filesystem::current_path(before);
   ASSERT_EQ(saved.error, "");
@@ -351,10 +353,17 @@ TEST_F(SdlHostTest, TheLastPictureIsHeldUntilAKeyOrAClick) {
       SDL_PushEvent(&e);
     });
     auto start = std::chrono::steady_clock::now();
-    host.holdLastPicture();
+    EXPECT_EQ(host.holdLastPicture(), BreakKind::None);
     user.join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_NE(host.window(), nullptr);
+  }
+  {
+    host::Recorder r;
+    host::SdlHost host(r, {1, false});
+    showGraphics(host);
+    host::raiseBreakForTest(BreakKind::Interrupt);
+    EXPECT_EQ(host.holdLastPicture(), BreakKind::Interrupt);  // Ctrl-C ends the wait too
   }
   host::SdlHost text(recorder, {1, false});
   screen.setGraphics(false);
