@@ -4,10 +4,14 @@
 // decoder on full 640x480 frames against memcpy of the 307,200-byte frame.
 // Large buffers are 4 KiB aligned (display memory is), so memcpy is not
 // slowed by buffers whose addresses differ by a multiple of 4 KiB plus a few bytes.
+// Animation files named after the flags add their streams (BM_FileExpand).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,9 @@
 #include "play/decode/Expander.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
+#include "tools/lib/AnimReader.h"
 #include "tools/lib/LzssCompressor.h"
+#include "tools/lib/LzssExpander.h"
 #include "tools/lib/PictureEncoders.h"
 #include "tools/lib/SamplePictures.h"
 
@@ -176,6 +182,104 @@ void BM_ByteRunPacketWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ByteRunPacketWalk)->Arg(CARTOON)->Arg(DITHERED)->Unit(benchmark::kMicrosecond);
 
+// The compressed streams of an animation file, as playback meets them: up
+// to STREAM_BYTES of them, one after the other, and each one's body
+// deflated at level 6.
+constexpr size_t STREAM_BYTES = 8 << 20;
+
+struct FileStreams {
+  std::vector<uint8_t> streams;
+  size_t count = 0;
+  std::vector<std::vector<uint8_t>> deflated;
+  std::vector<size_t> bodySizes;
+  size_t bodyBytes = 0;
+};
+
+FileStreams StreamsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < play::ANIM_HEADER_SIZE) bench::Fail(path.c_str());
+  play::AnimHeader h = play::parseAnimHeader(file);
+  tools::AnimFrame start;
+  start.picture = tools::Picture(h.width, h.height);
+  tools::AnimReading reading = tools::readAnimation(file, start);
+  FileStreams fs;
+  for (const tools::RecordInfo& record : reading.records) {
+    for (const tools::ChunkInfo& chunk : record.chunks) {
+      if (!(chunk.chunk_type & play::CHUNK_COMPRESSED) || fs.streams.size() >= STREAM_BYTES) continue;
+      auto stream = std::span(file).subspan(chunk.offset + play::CHUNK_HEADER_SIZE, chunk.storedSize);
+      tools::LzssExpansion body = tools::lzssExpand(stream);
+      fs.streams.insert(fs.streams.end(), stream.begin(), stream.end());
+      ++fs.count;
+      uLongf size = compressBound(uLong(body.output.size()));
+      std::vector<uint8_t> deflated(size);
+      compress2(deflated.data(), &size, body.output.data(), uLong(body.output.size()), 6);
+      deflated.resize(size);
+      fs.deflated.push_back(std::move(deflated));
+      fs.bodySizes.push_back(body.output.size());
+      fs.bodyBytes += body.output.size();
+    }
+  }
+  return fs;
+}
+
+// Every stream of a file named on the command line, expanded by ExpandChunk
+// from the mapped streams (the window loaded and slid as playback does),
+// against zlib's inflate of the same bodies and memcpy of their size.
+void BM_FileExpand(benchmark::State& state, const std::string& path) {
+  FileStreams fs = StreamsOf(path);
+  auto b = std::make_unique<Bench>();
+  b->mapFile(fs.streams);
+  play::Player& p = b->player;
+  auto expand = [&] {
+    p.state.WindowBlock = 0;
+    play::LoadWindow(p);
+    uint16_t pos = 0;
+    for (size_t i = 0; i < fs.count; ++i) {
+      play::SlideIfDue(p, pos);
+      play::Expansion e = play::ExpandChunk(p, pos);
+      pos = e.next;
+    }
+    benchmark::DoNotOptimize(pos);
+  };
+  Aligned out = AlignedCopy({}, play::EXPAND_LIMIT);
+  auto inflate = [&] {
+    for (size_t i = 0; i < fs.deflated.size(); ++i) {
+      uLongf size = uLongf(fs.bodySizes[i]);
+      uncompress(out.get(), &size, fs.deflated[i].data(), uLong(fs.deflated[i].size()));
+    }
+    benchmark::DoNotOptimize(out.get());
+  };
+  Aligned plain = AlignedCopy({}, fs.bodyBytes), to = AlignedCopy({}, fs.bodyBytes);
+  auto copy = [&] {
+    std::memcpy(to.get(), plain.get(), fs.bodyBytes);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) expand();
+  auto [tExpand, tInflate, tCopy] = BestSecondsPer(expand, inflate, copy);
+  double mb = double(fs.bodyBytes) / 1e6;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs.bodyBytes));
+  state.counters["streams"] = double(fs.count);
+  state.counters["stream_bytes"] = double(fs.streams.size());
+  state.counters["expand_MBps"] = mb / tExpand;
+  state.counters["inflate_MBps"] = mb / tInflate;
+  state.counters["x_inflate"] = tInflate / tExpand;
+  state.counters["memcpy_x"] = tExpand / tCopy;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Arguments after the benchmark flags are animation files whose streams
+// BM_FileExpand measures (bench/playback.sh's content, for one).
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    std::string path = argv[i];
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    benchmark::RegisterBenchmark(("BM_FileExpand/" + name).c_str(), BM_FileExpand, path)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

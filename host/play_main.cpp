@@ -24,14 +24,8 @@ constexpr int HOST_FAILURE = 2;
 // --error-status: the program reported an error.
 constexpr int PROGRAM_ERROR = 1;
 
-// The break signals are caught from the first moment the process runs code
-// of its own: the pre-initialisation array runs before the start-up code of
-// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
-// that comes while the host starts is held and ends the program at its
-// first service.
-void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
-__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
-    catchBreakSignalsFirst;
+// The break signals are caught from the first moment the process runs code of its own.
+__attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEarly = host::installBreakSignalsAtStart;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());

@@ -34,6 +34,8 @@ class DosFiles {
   // Drives: letter (A-Z) to a host directory; the current drive and its directory.
   void mapDrive(char letter, std::string hostDir);
   bool driveMapped(char letter) const;
+  // Takes a drive's mapping away (a machine reused for another run).
+  void unmapDrive(char letter) { drives_.erase(upper(letter)); }
   uint16_t setCurrentDrive(char letter);
   char currentDrive() const { return current_; }
   // Makes the host directory the current directory of the drive that holds it.

@@ -1,10 +1,12 @@
-// Byte-run rows: each row is decoded into the line buffer, then copied to the screen.
+// Byte-run rows: decoded straight into display memory where a row lies in
+// one bank, else into a line buffer and copied to the screen.
 #include <algorithm>
 #include <cstring>
 
 #include "machine/Machine.h"
 #include "play/decode/BodyReader.h"
 #include "play/decode/Placement.h"
+#include "play/decode/ShortMoves.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/video/Bank.h"
 
@@ -27,13 +29,15 @@ struct SpreadTable {
 };
 constexpr SpreadTable SPREAD;
 
-// A packet may be read in whole moves when this much input is left.
-constexpr size_t FAST_INPUT = 1 + 128;
+// The most input one step of the fast path reads: a literal of 128 and a run.
+constexpr size_t FAST_STEP_INPUT = 1 + 128 + 2;
 
-// The rows of one chunk are decoded in turn into two buffers with room for a
-// last move past the row's end. The one holding the row before stands for
-// LineBuffer while the chunk runs (a short row keeps the rest of it), and
-// LineBuffer gets the last row at the end.
+// Rows that lie in one bank and are shown whole are decoded straight into
+// display memory. The others (a row that crosses the bank end, or one cut
+// at the screen's edge) are decoded into one of two buffers with room for a
+// last move past the row's end and copied to the screen. Whichever holds the
+// row before stands for LineBuffer while the chunk runs (a short row keeps
+// the rest of it), and LineBuffer gets the last row at the end.
 struct Row {
   alignas(MOVE) uint8_t bytes[LINE_BUFFER_BYTES + MOVE];
 };
@@ -59,51 +63,84 @@ bool CarefulPacket(BodyReader& in, uint8_t* line, uint32_t width, uint32_t& x) {
   return whole;
 }
 
-// Decodes the packets of one row, whose count byte is there, into `line`:
-// `width` bytes used, and up to 15 bytes past the last packet overwritten.
-// Gives the pixels the packets produced; `whole` is false when the body ran
-// out inside the row.
+// `count` pixels at column x of `line` from `from` (a literal) or the value
+// spread over a move (a run), in whole 16-byte moves where they fit: with
+// Slack up to 15 bytes past the packet may be overwritten (the packets after
+// it write them again, or the row's rest is filled in after); without, no
+// byte past `width` is. Pixels past `width` are dropped.
+template <bool Slack>
+inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* from, size_t stride,
+                      uint32_t count) {
+  uint32_t moved = Slack ? count : (count + MOVE - 1) & ~(MOVE - 1);
+  if (x + moved <= width) {
+    for (uint32_t k = 0; k < count; k += MOVE, from += stride) std::memcpy(line + x + k, from, MOVE);
+  } else if (x < width) {  // near or past the row's end: only what fits
+    uint32_t k = std::min(count, width - x);
+    if (stride != 0)
+      CopyBytes(line + x, from, k);
+    else
+      FillPattern(line + x, 0x0101010101010101ull * *from, k);
+  }
+}
+
+// Decodes the packets of one row, whose count byte is there, into `line`,
+// of which `width` bytes are used (Slack as for PutPixels). Gives the pixels
+// the packets produced; `whole` is false when the body ran out inside the row.
+//
+// Each packet's place depends on the one before, and that chain of loads is
+// what a row costs. The writer follows a literal with a run (a literal ends
+// where a run begins), and a run is always two bytes, so a step takes a
+// literal and the run after it at once: the place after both is known from
+// the literal's count alone. A step that finds no literal takes one run; a
+// literal followed by anything but a run is taken alone, the careful way.
+template <bool Slack>
 uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
-  unsigned packets = in.u8();
+  uint32_t packets = in.u8();
   uint32_t x = 0;
   whole = true;
-  const uint8_t* at = in.position();
-  for (unsigned i = 0; i < packets; ++i) {
-    if (size_t(in.end() - at) < FAST_INPUT) {
-      in.moveTo(at);
+  while (packets != 0) {
+    const uint8_t* at = in.position();
+    // Steps that surely fit in the input left run without a test each.
+    size_t sure = size_t(in.end() - at) / FAST_STEP_INPUT;
+    if (sure == 0) {
       whole = CarefulPacket(in, line, width, x);
-      at = in.position();
       if (!whole) break;
+      --packets;
       continue;
     }
-    int32_t n = int8_t(at[0]);
-    int32_t literal = n >> 31;  // all ones for a literal, 0 for a run
-    uint32_t count = uint32_t((n ^ literal) - literal);
-    // The next packet: after the count and value bytes of a run, after the
-    // count and -n bytes of a literal. Kept short: it is what each packet waits for.
-    const uint8_t* next = at + 2 + (~n & literal);
-    ++at;
-    if (x + count <= width) {
-      const uint8_t* from = literal ? at : SPREAD.bytes[*at];
-      size_t stride = MOVE & uint32_t(literal);
-      for (uint32_t k = 0; k < count; k += MOVE, from += stride) std::memcpy(line + x + k, from, MOVE);
-    } else if (x < width) {  // past the row's end: only what fits
-      uint32_t k = width - x;
-      if (literal)
-        std::memcpy(line + x, at, k);
-      else
-        std::memset(line + x, *at, k);
+    for (; sure != 0 && packets != 0; --sure) {
+      int32_t n = int8_t(at[0]);
+      int32_t literal = n >> 31;  // all ones for a literal, 0 for a run
+      // The literal's pixels, none when the step starts with a run; the run
+      // comes after them and the literal's count byte.
+      uint32_t literalPixels = uint32_t(literal & -n);
+      const uint8_t* run = at + (literal & (1 - n));
+      uint32_t taken = 1 - uint32_t(literal);  // packets in the step
+      if (int8_t(run[0]) < 0 || taken > packets) {
+        // Two literals in a row, or the row's last packet: this one alone.
+        in.moveTo(at);
+        CarefulPacket(in, line, width, x);
+        at = in.position();
+        --packets;
+        continue;
+      }
+      PutPixels<Slack>(line, x, width, at + 1, MOVE, literalPixels);
+      x += literalPixels;
+      uint32_t count = run[0];
+      PutPixels<Slack>(line, x, width, SPREAD.bytes[run[1]], 0, count);
+      x += count;
+      at = run + 2;
+      packets -= taken;
     }
-    at = next;
-    x += count;
+    in.moveTo(at);
   }
-  in.moveTo(at);
   return x;
 }
 
-// The first shown columns of `line` to a screen row, splitting at the bank end.
-void Blit(Player& p, const Placement& place, const uint8_t* line, uint32_t screenRow) {
-  if (place.shownWidth == 0 || screenRow >= SCREEN_HEIGHT) return;
+// Selects the bank of a screen row's first shown pixel (the row's bank, and
+// the next one when the centring pushes the row start past its end) and
+// gives that pixel's window offset.
+uint32_t SelectRowStart(Player& p, const Placement& place, uint32_t screenRow) {
   uint32_t linear = screenRow * SCREEN_WIDTH;
   SelectBank(p, uint8_t(linear >> 16));
   uint32_t at = (linear & 0xFFFF) + place.originX;
@@ -111,6 +148,13 @@ void Blit(Player& p, const Placement& place, const uint8_t* line, uint32_t scree
     at -= BANK_BYTES;
     SelectBank(p, uint8_t(p.state.CurrentBank + 1));
   }
+  return at;
+}
+
+// The first shown columns of `line` to a screen row, splitting at the bank end.
+void Blit(Player& p, const Placement& place, const uint8_t* line, uint32_t screenRow) {
+  if (place.shownWidth == 0 || screenRow >= SCREEN_HEIGHT) return;
+  uint32_t at = SelectRowStart(p, place, screenRow);
   uint32_t k = place.shownWidth;
   uint8_t* window = p.machine.vga.writeWindow();
   if (at + k < BANK_BYTES) {
@@ -132,20 +176,48 @@ uint32_t DecodeByteRun(Player& p, std::span<const uint8_t> body) {
   BodyReader in(body);
   if (place.empty()) return 0;
   uint32_t width = std::min(place.width, LINE_BUFFER_BYTES);
+  bool shownWhole = place.shownWidth == width;
   Row rows[2];
-  Row* previous = &rows[0];
-  Row* current = &rows[1];
-  std::memcpy(previous->bytes, LineBuffer(p), width);
+  Row* spare = &rows[0];
+  std::memcpy(spare->bytes, LineBuffer(p), width);
+  // The row before, as decoded: in a buffer, or in display memory while
+  // the bank it lies in is showing.
+  const uint8_t* previous = spare->bytes;
+  bool previousShown = false;
+  spare = &rows[1];
   for (uint32_t y = 0; y < place.shownHeight && in.has(1); ++y) {
+    uint32_t screenRow = y + place.originY;
     bool whole;
-    uint32_t produced = DecodeRow(in, current->bytes, width, whole);
-    // A short row keeps the rest of the line buffer as it was.
-    if (produced < width) std::memcpy(current->bytes + produced, previous->bytes + produced, width - produced);
-    Blit(p, place, current->bytes, y + place.originY);
-    std::swap(previous, current);
+    uint32_t produced;
+    uint32_t firstPixel = screenRow * SCREEN_WIDTH + place.originX;
+    if (previousShown && (firstPixel >> 16) != p.state.CurrentBank) {
+      // The row before is about to leave the window: keep its bytes.
+      std::memcpy(spare->bytes, previous, width);
+      previous = spare->bytes;
+      spare = spare == &rows[0] ? &rows[1] : &rows[0];
+      previousShown = false;
+    }
+    if (shownWhole && (firstPixel & 0xFFFF) + width < BANK_BYTES) {
+      uint32_t at = SelectRowStart(p, place, screenRow);
+      uint8_t* line = p.machine.vga.writeWindow() + at;
+      produced = DecodeRow<false>(in, line, width, whole);
+      // A short row keeps the rest of the row before.
+      if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
+      previous = line;
+      previousShown = true;
+      if (!whole) break;
+      continue;
+    }
+    uint8_t* line = spare->bytes;
+    produced = DecodeRow<true>(in, line, width, whole);
+    if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
+    Blit(p, place, line, screenRow);
+    spare = spare == &rows[0] ? &rows[1] : &rows[0];
+    previous = line;
+    previousShown = false;
     if (!whole) break;
   }
-  std::memcpy(LineBuffer(p), previous->bytes, width);
+  std::memcpy(LineBuffer(p), previous, width);
   return in.consumed();
 }
 

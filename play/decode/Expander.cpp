@@ -36,27 +36,58 @@ void CopyGuarded(Stream& s, uint32_t distance, uint32_t length) {
     s.out[s.size] = distance != 0 && s.size >= distance ? s.out[s.size - distance] : 0;
 }
 
+// The d bytes of a short period (d from 2 to 7) starting `phase` bytes
+// into it, repeated through all eight bytes of a move. Read a byte at a
+// time: a wider read would straddle the moves just made past the output
+// position, which the processor cannot forward and waits for.
+inline uint64_t PeriodMove(const uint8_t* period, uint32_t d, uint32_t phase) {
+  uint64_t p = 0;
+  for (uint32_t i = 0; i < d; ++i) p |= uint64_t(period[(phase + i) % d]) << (8 * i);
+  for (uint32_t shift = 8 * d; shift < 64; shift *= 2) p |= p << shift;
+  return p;
+}
+
+template <unsigned N>
+inline void Move(uint8_t* to, const uint8_t* from) {
+  uint8_t v[N];
+  std::memcpy(v, from, N);
+  std::memcpy(to, v, N);
+}
+
 // A reference in the fast path: the source lies inside the body and there
 // are at least 32 bytes of room past the output position. Whole moves are
-// made and the bytes past `length` are overwritten by the items after it.
+// made and the bytes past `length` are overwritten by the items after it;
+// each move reads only bytes already written.
 inline void CopyFast(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length) {
   uint8_t* d = out + at;
   const uint8_t* from = d - distance;
-  if (distance >= 16) {
-    // Each move reads only bytes already written.
-    std::memcpy(d, from, 16);
-    std::memcpy(d + 16, from + 16, 16);
+  if (distance >= 32) {
+    Move<16>(d, from);
+    Move<16>(d + 16, from + 16);
+  } else if (distance >= 16) {
+    // A second 16-byte read would overlap the first move's output.
+    Move<16>(d, from);
+    if (length > 16) Move<8>(d + 16, from + 16);
   } else if (distance >= 8) {
-    std::memcpy(d, from, 8);
-    std::memcpy(d + 8, from + 8, 8);
-    std::memcpy(d + 16, from + 16, 8);
+    Move<8>(d, from);
+    Move<8>(d + 8, from + 8);
+    Move<8>(d + 16, from + 16);
   } else if (distance == 1) {
     uint64_t pattern = 0x0101010101010101ull * *from;
     std::memcpy(d, &pattern, 8);
     std::memcpy(d + 8, &pattern, 8);
     std::memcpy(d + 16, &pattern, 8);
   } else {
-    for (uint32_t i = 0; i < length; ++i) d[i] = from[i];
+    uint64_t first = PeriodMove(from, distance, 0);
+    std::memcpy(d, &first, 8);
+    if (length > 8) {
+      uint64_t second = PeriodMove(from, distance, 8 % distance);
+      std::memcpy(d + 8, &second, 8);
+      if (length > 16) {
+        uint64_t third = PeriodMove(from, distance, 16 % distance);
+        std::memcpy(d + 16, &third, 8);
+      }
+    }
   }
 }
 
@@ -67,16 +98,16 @@ Group FastGroup(Stream& s) {
   unsigned items = 8;
   Group result = Group::More;
   while (items != 0) {
-    // Literals up to the next reference, at most 8, in one move.
+    // Literals up to the next reference, at most 8, in one move, made even
+    // when there are none: whether there are follows no pattern a
+    // predictor could learn, and a wasted move costs less than a miss.
     unsigned literals = unsigned(std::countr_one(flags));
-    if (literals != 0) {
-      std::memcpy(s.out + size, in + pos, 8);
-      size += literals;
-      pos += literals;
-      items -= literals;
-      flags >>= literals;
-      if (items == 0) break;
-    }
+    std::memcpy(s.out + size, in + pos, 8);
+    size += literals;
+    pos += literals;
+    items -= literals;
+    flags >>= literals;
+    if (items == 0) break;
     uint8_t b0 = in[pos], b1 = in[pos + 1];
     pos += 2;
     flags >>= 1;

@@ -12,10 +12,15 @@ namespace fuzzing {
 
 namespace {
 
-// In memory where the system has it: each input's file is written over,
-// and a disk file system flushes a file cut short on its close.
+// Under $TMPDIR when the fuzz scripts give one: a folder of the run's own,
+// removed with all it holds when the run ends, also after a worker that
+// crashed or was killed could not remove its own. Else in memory where the
+// system has it: each input's file is written over, and a disk file system
+// flushes a file cut short on its close.
 std::string MakeDirectory() {
-  for (const char* base : {"/dev/shm", "/tmp"}) {
+  const char* given = std::getenv("TMPDIR");
+  for (const char* base : {given, "/dev/shm", "/tmp"}) {
+    if (!base || !*base) continue;
     std::string dir = std::string(base) + "/flick_fuzz.XXXXXX";
     if (mkdtemp(dir.data())) return dir;
   }
@@ -65,6 +70,9 @@ void FuzzMachine::keep() {
   dac_.assign(dac.begin(), dac.end());
   graphics_ = m.vga.graphics();
   keptFiles_ = FilesIn(directory_);
+  keptDrives_.clear();
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (m.files.driveMapped(letter)) keptDrives_.push_back(letter);
 }
 
 bool FuzzMachine::made(const std::string& name) const {
@@ -80,6 +88,8 @@ bool FuzzMachine::madeFiles() const {
 
 void FuzzMachine::reset(size_t displayBytes) {
   m.files.closeAll();
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (m.files.driveMapped(letter) && keptDrives_.find(letter) == std::string::npos) m.files.unmapDrive(letter);
   for (const std::string& name : FilesIn(directory_))
     if (made(name)) std::remove((directory_ + "/" + name).c_str());
   std::memcpy(m.memory.data(), memory_.data(), memory_.size());

@@ -2,7 +2,7 @@
 // A machine for fuzz targets, made once per process and put back between
 // inputs to the state it had when kept: conventional memory (program image,
 // DOS blocks and their chain, interrupt table, BIOS data), display memory,
-// the DAC, the text mode, open files and the key buffer. Making and starting
+// the DAC, the text mode, open files, drive mappings and the key buffer. Making and starting
 // a machine per input would cost far more than most inputs take to run.
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +47,7 @@ class FuzzMachine {
 
   std::string directory_;
   std::vector<std::string> keptFiles_, inputFiles_;
+  std::string keptDrives_;  // letters mapped when kept
   std::vector<uint8_t> memory_, vram_;
   std::vector<uint8_t> dac_;
   bool graphics_ = false;

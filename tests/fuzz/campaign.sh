@@ -26,7 +26,7 @@ for name in "${targets[@]}"; do
   log="$keep/$name.log"
   echo "campaign: $name on $per cores for $seconds s (log: $log)"
   "$build/tests/fuzz/$name" -fork="$per" -ignore_crashes=1 -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" $seeds >"$log" 2>&1 &
+    -rss_limit_mb=2048 -max_len=$FUZZ_MAX_LEN -artifact_prefix="$crashes/" "$corpus" $seeds >"$log" 2>&1 &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done

@@ -80,11 +80,15 @@ fuzzing::FuzzMachine& MachineFor(const machine::MachineConfig& config) {
   return *machines.emplace(key, MakeMachine(config)).first->second;
 }
 
-// Host paths outside the machine's directory would reach the host's own
-// files through a DOS path: they are kept inside it.
+// Host paths (words with a "/") outside the machine's directory would reach
+// the host's own files through a drive mapped to their folder: they are kept
+// inside it, with no way up.
 void KeepInside(std::vector<std::string>& words, const std::string& directory) {
-  for (std::string& w : words)
-    if (!w.empty() && w[0] == '/' && w.compare(0, directory.size(), directory) != 0) w = directory + w;
+  for (std::string& w : words) {
+    if (w.find('/') == std::string::npos) continue;
+    for (size_t at; (at = w.find("..")) != std::string::npos;) w.replace(at, 2, "__");
+    if (w[0] == '/' && w.compare(0, directory.size() + 1, directory + "/") != 0) w = directory + w;
+  }
 }
 
 void Deliver(testing_support::FakeHost& host, const std::vector<host::ScriptedEvent>& events) {
@@ -121,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz.host.breakAtPoll = fuzz.host.polls + POLLS_PER_RUN;
 
   KeepInside(options.dosArgs, fuzz.directory());
-  std::optional<std::string> tail = host::buildCommandTail(options.dosArgs, fuzz.m.files);
-  if (!tail) return 0;  // longer than DOS allows: the host's own message
+  host::CommandTail tail = host::buildCommandTail(options.dosArgs, fuzz.m.files, fuzz.directory());
+  if (!tail.error.empty()) return 0;  // the host's own message
   machine::Machine& m = fuzz.m;
-  m.run("C:\\PLAY.EXE", *tail, play::ImageLayout::TOTAL_PARAS,
+  m.run("C:\\PLAY.EXE", tail.tail, play::ImageLayout::TOTAL_PARAS,
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   fuzz.host.breakAtPoll = 0;
   if (m.ems.openHandles() != 0) {

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
+constexpr uint32_t RECORDS_PER_PASS = 64;
 
 struct Region {
   uint32_t from, to;  // linear, half open
@@ -171,7 +172,8 @@ void Play(World& w, const std::string& name, size_t size) {
 
   bool loopPointSaved = false;
   unsigned keysLeft = KEYS_PER_INPUT;
-  uint32_t records = uint32_t(header.frames) + 1;
+  // Longer inputs add work rather than paths: a pass plays at most this many records.
+  uint32_t records = std::min<uint32_t>(uint32_t(header.frames) + 1, RECORDS_PER_PASS);
   if (PlayPass(p, records, loopPointSaved, keysLeft) && loopPointSaved) {
     // A second pass from the loop point, as a looped animation plays.
     s.WindowBlock = s.LoopPointBlock;

@@ -18,7 +18,7 @@ for name in $(fuzz_targets); do
   mkdir -p "$corpus"
   log="$build/fuzz/$name.log"
   echo "fuzzing $name for $seconds s (log: $log)"
-  if ! "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$FUZZ_MAX_LEN \
     -print_final_stats=1 "$corpus" $seeds >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $name FAILED"

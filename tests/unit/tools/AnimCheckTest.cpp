@@ -187,7 +187,10 @@ TEST(AnimCheck, PassesEveryFileTheWriterMakes) {
     ASSERT_TRUE(w.ok()) << w.error;
     EXPECT_TRUE(faults(w.file).empty()) << frames[0].picture.width << "x" << frames[0].picture.height;
   }
-  for (const DemoFile& f : makeDemo()) EXPECT_TRUE(faults(f.bytes).empty()) << f.name;
+  for (const DemoFile& f : makeDemo()) {
+    if (play::parseAnimHeader(f.bytes).type == play::TYPE_SCRIPT) continue;  // the menu: a script, not an animation
+    EXPECT_TRUE(faults(f.bytes).empty()) << f.name;
+  }
 }
 
 }  // namespace

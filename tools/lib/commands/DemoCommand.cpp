@@ -12,7 +12,7 @@ void AddDemoCommand(CLI::App& app) {
   cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
     auto files = makeDemo();
-    if (files.size() != 2) throw Failure("the demo could not be made");
+    if (files.size() != 4) throw Failure("the demo could not be made");
     for (const auto& f : files) writeFileBytes(*dir + "/" + f.name, f.bytes);
   });
 }

@@ -83,6 +83,36 @@ TEST_F(Expander, OverlappingReferencesRepeatTheBytesJustWritten) {
   }
 }
 
+// Long enough for the whole-move path: every distance up to 40 with every
+// length, each after a few literals, and the output checked byte by byte.
+TEST_F(Expander, EveryShortDistanceAndLengthInALongStream) {
+  std::vector<uint8_t> want;
+  auto stream = streamOf([&](auto& w) {
+    for (unsigned i = 0; i < 48; ++i) {
+      w.literal(uint8_t(i * 37 + 1));
+      want.push_back(uint8_t(i * 37 + 1));
+    }
+    for (size_t distance = 1; distance <= 40; ++distance)
+      for (size_t length = 3; length <= 18; ++length) {
+        w.reference(distance, length);
+        for (size_t i = 0; i < length; ++i) want.push_back(want[want.size() - distance]);
+        for (unsigned k = 0; k < distance % 3; ++k) {
+          w.literal(uint8_t(distance * 11 + length + k));
+          want.push_back(uint8_t(distance * 11 + length + k));
+        }
+      }
+    for (unsigned i = 0; i < 64; ++i) {  // room after the last reference
+      w.literal(uint8_t(i));
+      want.push_back(uint8_t(i));
+    }
+    w.end();
+  });
+  Expansion e = expand(stream);
+  EXPECT_TRUE(e.complete);
+  EXPECT_EQ(e.next, 100 + stream.size());
+  EXPECT_EQ(body(e), want);
+}
+
 TEST_F(Expander, CompressedPicturesComeBackUnchanged) {
   std::vector<std::vector<uint8_t>> inputs;
   inputs.push_back(tools::noisePicture(100, 200, 1).pixels);

@@ -84,6 +84,52 @@ TEST_F(ScreenDecoders, ByteRunOfEverySizeAndContent) {
   }
 }
 
+// Rows as no writer makes them, in a 100x200 animation at column 270, whose
+// rows lie in one bank each and move to the next bank between animation
+// rows 64 and 65 (screen rows 204 and 205): a literal followed by a literal,
+// a literal that ends the row, short rows that keep the rest of the row
+// before (also when that row lies in the bank before), rows with no packets.
+TEST_F(ScreenDecoders, ByteRunRowsOfEveryShapeKeepTheRowBeforeWhereShort) {
+  const uint16_t width = 100, height = 200;
+  Body body;
+  Picture want(width, height);
+  std::vector<uint8_t> row(width);
+  for (uint32_t y = 0; y < height; ++y) {
+    Body packets;
+    uint32_t produced = 0, count = 0;
+    auto literal = [&](uint32_t n) {
+      appendByte(packets, uint8_t(-int(n)));
+      for (uint32_t i = 0; i < n; ++i, ++produced) {
+        row[produced] = uint8_t(y * 7 + produced * 3);
+        appendByte(packets, row[produced]);
+      }
+      ++count;
+    };
+    auto run = [&](uint32_t n, uint8_t v) {
+      appendByte(packets, uint8_t(n));
+      appendByte(packets, v);
+      for (uint32_t i = 0; i < n; ++i) row[produced++] = v;
+      ++count;
+    };
+    switch (y == 65 ? 8 : y % 8) {
+      case 8: run(10, 0x77); break;                        // the first row in bank 2, short after a row in bank 1
+      case 0: literal(60), literal(40); break;             // two literals in a row, the last ends the row
+      case 1: run(30, uint8_t(y)), literal(70); break;
+      case 2: literal(5); break;                           // short: the rest of row y - 1
+      case 3: break;                                       // no packets: row y - 1 again
+      case 4: run(3, 1), literal(17), run(80, uint8_t(y)); break;
+      case 5: run(20, 2); break;                           // short
+      default: literal(1), run(99, uint8_t(y + 1)); break;
+    }
+    appendByte(body, uint8_t(count));
+    body.insert(body.end(), packets.begin(), packets.end());
+    for (uint32_t x = 0; x < width; ++x) want.at(x, y) = row[x];
+  }
+  playFrame(width, height, {{COMPRESSED_BYTE_RUN, body}});
+  EXPECT_EQ(state.CentreOffsetX, 270);
+  EXPECT_TRUE(screenShows(want));
+}
+
 TEST_F(ScreenDecoders, LineDeltaChangesEveryLineAndLeavesALineOfNoPacketsAlone) {
   Body body;
   appendLe16(body, 100);  // first_line
