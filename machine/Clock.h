@@ -15,6 +15,8 @@ class Clock {
   static constexpr int64_t CLOCK_READ_COST = 2'000;
   static constexpr int64_t PORT_READ_COST = 1'000;
   static constexpr int64_t INPUT_POLL_COST = 20'000;
+  // A stretch of a program busy without asking for input (Machine::spin).
+  static constexpr int64_t SPIN_COST = 1'000'000;
 
   // The timer's input clock: 14.31818 MHz / 12.
   static constexpr uint64_t PIT_HZ_NUM = 14'318'180;

@@ -203,6 +203,7 @@ void Machine::pollInput() {
 }
 
 void Machine::spin() {
+  clock.charge(Clock::SPIN_COST);
   pollInput();
   host.idle(clock.now());
   checkBreak();

@@ -164,8 +164,9 @@ struct X86Runner::Emulator {
         f.breakTaken = true;
         return 1;
       }
-      uint8_t bytes[GUARD_CODE_BYTES];
       uint32_t ip = emu->x86.R_EIP & 0xFFFF;
+      if (!MayBeHostile(readByte(runner.m_, emu->x86.R_CS_BASE + ip))) return 0;
+      uint8_t bytes[GUARD_CODE_BYTES];
       for (unsigned i = 0; i < GUARD_CODE_BYTES; ++i)
         bytes[i] = readByte(runner.m_, emu->x86.R_CS_BASE + ((ip + i) & 0xFFFF));
       auto& x = emu->x86;

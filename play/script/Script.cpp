@@ -26,6 +26,7 @@ enum : uint8_t {
 
 // A script that runs this many instructions without a wait or a play is
 // spinning: the machine is told, so Ctrl-Break and the idle limit reach it.
+// A play that plays nothing and a routine's call count as many.
 constexpr uint32_t SPIN_INSTRUCTIONS = 4096;
 
 // Names that begin so are played only from 6 August 1991 on.
@@ -57,7 +58,10 @@ uint16_t PlayByName(Player& p, const ScriptImage& image) {
       ReleaseAllBlocks(p);
     } else {
       PrintError(p, name.c_str());
+      p.machine.spin();
     }
+  } else {
+    p.machine.spin();
   }
   if (result == SCRIPT_ESCAPED) return result;
   s.script.Drawn = 0;
@@ -142,6 +146,7 @@ uint16_t RunScript(Player& p) {
         case OP_JUMP: sc.Position = image.word(sc.Position); break;
         case OP_ROUTINE:
           CallScriptRoutine(p, image);
+          p.machine.spin();
           // A routine's own play leaves the options as that play left them.
           s.LoopCount = 1;
           s.SpeedGiven = 0;

@@ -51,6 +51,21 @@ TEST(ScriptInterpreter, SpeedOfTheNextPlayOnly) {
   }
 }
 
+TEST(ScriptInterpreter, SpeedFromTheCommandLineReachesTheFirstPlayOnly) {
+  ScriptRig rig;
+  rig.animation("A", 3);
+  std::string a = "  play \"" + rig.dir.dosPath("A.FLC") + "\"\n";
+  rig.script("MENU", a + a + "  end\n");
+  PlayerHarness h;
+  h.runProgram(rig.tail("MENU", " -s2 -l5"));
+  std::vector<int64_t> at;
+  for (const auto& m : h.host.marks)
+    if (m.event == "frame") at.push_back(m.at);
+  ASSERT_EQ(at.size(), 6u) << "-l does not reach the script's plays";
+  EXPECT_NEAR(double(at[1] - at[0]) / 1e6, 28.0, 0.5) << "-s2: 28 ms";
+  EXPECT_NEAR(double(at[4] - at[3]) / 1e6, 70.0, 0.5) << "the second play at the file's own speed";
+}
+
 struct ShapeRun {
   std::vector<uint8_t> vram;
   std::vector<uint8_t> picture;  // the animation's picture
