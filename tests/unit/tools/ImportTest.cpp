@@ -132,6 +132,25 @@ TEST(PngImport, TrueColourIsQuantisedToOneSharedPaletteOrOnePerFrame) {
     }
 }
 
+TEST(PngImport, PerFramePalettesKeepTheEntriesOfSharedColours) {
+  // Frame 2 adds a colour and drops one: the colours both frames have keep
+  // their entries, so the unchanged pixels keep their values.
+  TempDir dir;
+  RgbPicture a{3, 1, {10, 10, 10, 200, 0, 0, 0, 0, 90}};
+  RgbPicture b{3, 1, {10, 10, 10, 200, 0, 0, 5, 250, 5}};
+  ImportOptions o;
+  o.quantise.palette = PaletteChoice::PerFrame;
+  Imported in = importAnimation({dir.write("a.png", rgbPng(a)), dir.write("b.png", rgbPng(b))}, o);
+  ASSERT_TRUE(in.ok()) << in.error;
+  EXPECT_EQ(errors(in.frames[0], a).worst, 0);
+  EXPECT_EQ(errors(in.frames[1], b).worst, 0);
+  EXPECT_EQ(in.frames[0].picture.pixels[0], in.frames[1].picture.pixels[0]);
+  EXPECT_EQ(in.frames[0].picture.pixels[1], in.frames[1].picture.pixels[1]);
+  size_t differing = 0;
+  for (size_t i = 0; i < 256; ++i) differing += in.frames[0].palette[i] != in.frames[1].palette[i];
+  EXPECT_EQ(differing, 1u);
+}
+
 TEST(PngImport, RefusesWhatItCannotTakeWithTheFileNamed) {
   TempDir dir;
   const std::string a = dir.write("a.png", rgbPng(gradient(4, 4, 0)));

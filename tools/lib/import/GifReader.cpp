@@ -112,8 +112,8 @@ GifReading readGif(std::span<const uint8_t> file) {
     return out;
   }
   if (uint64_t(gif->ImageCount) * uint64_t(width) * uint64_t(height) * 4 > MAX_DECODED_BYTES) {
-    out.error = std::to_string(gif->ImageCount) + " images of " + std::to_string(width) + "x" +
-                std::to_string(height) + " are more than flick holds at once (1 GB)";
+    out.error = std::to_string(gif->ImageCount) + " images of " + std::to_string(width) + "x" + std::to_string(height) +
+                " are more than flick holds at once (1 GB)";
     DGifCloseFile(gif, &code);
     return out;
   }

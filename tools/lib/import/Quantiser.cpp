@@ -3,7 +3,9 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace tools {
 
@@ -201,6 +203,34 @@ class Mapper {
   std::unique_ptr<NearestEntry> nearest_;
 };
 
+// Renumbers the entries of `f` so that every colour the previous frame's
+// palette also had keeps its index there: pixels that did not change keep
+// their values, and the colour chunk carries only the entries that did.
+void keepIndices(AnimFrame& f, const Palette& previous) {
+  auto key = [](const Rgb& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
+  std::unordered_map<uint32_t, uint8_t> before;
+  for (size_t j = previous.size(); j-- > 0;) before[key(previous[j])] = uint8_t(j);
+  std::array<int, 256> to;
+  to.fill(-1);
+  std::array<bool, 256> taken{};
+  for (size_t i = 0; i < f.palette.size(); ++i)
+    if (auto it = before.find(key(f.palette[i])); it != before.end() && !taken[it->second]) {
+      to[i] = it->second;
+      taken[it->second] = true;
+    }
+  size_t free = 0;
+  for (size_t i = 0; i < f.palette.size(); ++i) {
+    if (to[i] >= 0) continue;
+    while (taken[free]) ++free;
+    to[i] = int(free);
+    taken[free] = true;
+  }
+  Palette renumbered{};
+  for (size_t i = 0; i < f.palette.size(); ++i) renumbered[size_t(to[i])] = f.palette[i];
+  f.palette = renumbered;
+  for (uint8_t& p : f.picture.pixels) p = uint8_t(to[p]);
+}
+
 }  // namespace
 
 Quantised quantise(size_t count, const RgbaLoader& loader, const QuantiseOptions& options) {
@@ -220,6 +250,7 @@ Quantised quantise(size_t count, const RgbaLoader& loader, const QuantiseOptions
       Mapper mapper(counts, liquid, options.dither);
       AnimFrame f;
       if (!(out.error = mapper.prepare()).empty() || !(out.error = mapper.map(p, f)).empty()) return out;
+      if (!out.frames.empty()) keepIndices(f, out.frames.back().palette);
       out.frames.push_back(std::move(f));
     }
     return out;

@@ -5,7 +5,8 @@
 // frame) fit in 256 entries they are kept exactly; otherwise libimagequant
 // chooses the palette, with the colours the screen can show (six bits per
 // component) in mind. Alpha is composed over black: the format has no
-// transparency.
+// transparency. With a palette per frame, colours a frame shares with the
+// one before keep their entries.
 #include <cstdint>
 #include <functional>
 #include <string>
