@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lib/CommandTail.h"
 #include "host/lib/HeadlessInstallHost.h"
 #include "host/lib/InstallOptions.h"
 #include "host/lib/Options.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr int HOST_FAILURE = 2;
+
+// The break signals are caught from the first moment the process runs code of its own.
+__attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEarly = host::installBreakSignalsAtStart;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "install: %s\n", message.c_str());
@@ -55,7 +59,6 @@ int main(int argc, char** argv) {
     std::puts("install 0.6 (flick host port)");
     return 0;
   }
-  if (!options.dosArgs.empty()) return fail("install takes no arguments (see --help)");
   host::DecodedKeys keys = host::decodeKeys(options.keys.value_or(""));
   if (!keys.error.empty()) return fail(keys.error);
   host::UiChoice ui = host::chooseUi(options, isatty(STDIN_FILENO), isatty(STDOUT_FILENO));
@@ -82,7 +85,11 @@ int main(int argc, char** argv) {
   machine::Machine pc(*hostIo, config);
   std::string driveError = host::applyDrives(options, pc.files);
   if (!driveError.empty()) return fail(driveError);
-  pc.files.setCurrentHostDirectory(currentDirectory());
+  std::string workingDir = currentDirectory();
+  pc.files.setCurrentHostDirectory(workingDir);
+  // The program reads no arguments; the words still make its command tail, as DOS would pass them.
+  host::CommandTail tail = host::buildCommandTail(options.dosArgs, pc.files, workingDir);
+  if (!tail.error.empty()) return fail(tail.error);
   std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\INSTALL.EXE");
 
   host::installBreakSignals();
@@ -90,7 +97,7 @@ int main(int argc, char** argv) {
     std::string error = terminal->start();
     if (!error.empty()) return fail(error);
   }
-  machine::ProcessEnd end = pc.run(programPath, "", install::IMAGE_PARAGRAPHS,
+  machine::ProcessEnd end = pc.run(programPath, tail.tail, install::IMAGE_PARAGRAPHS,
                                    [&](const machine::Process& process) { install::ProcessEntry(pc, process); });
   if (terminal) terminal->release();
 

@@ -24,14 +24,8 @@ constexpr int HOST_FAILURE = 2;
 // --error-status: the program reported an error.
 constexpr int PROGRAM_ERROR = 1;
 
-// The break signals are caught from the first moment the process runs code
-// of its own: the pre-initialisation array runs before the start-up code of
-// every library (SDL, PulseAudio, dbus) and of our own statics. A signal
-// that comes while the host starts is held and ends the program at its
-// first service.
-void catchBreakSignalsFirst(int, char**, char**) { host::installBreakSignals(); }
-__attribute__((section(".preinit_array"), used)) void (*const catchBreakSignalsEntry)(int, char**, char**) =
-    catchBreakSignalsFirst;
+// The break signals are caught from the first moment the process runs code of its own.
+__attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEarly = host::installBreakSignalsAtStart;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
@@ -76,10 +70,12 @@ int main(int argc, char** argv) {
     return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(made.error);
   }
   machine::Machine pc(*made.host, options.machine);
+  host::FlicConversion converted;  // its temporary files go on every way out
   // A broken X connection cannot return to the program: its clean-up runs
   // where the program stands, then the process ends as a host failure.
-  host::onLostDisplay([&pc](const std::string& message) {
+  host::onLostDisplay([&pc, &converted](const std::string& message) {
     pc.terminateInPlace(machine::BreakKind::HostFailure);
+    converted.removeFiles();
     fail(message);
     std::fflush(nullptr);
     _exit(HOST_FAILURE);
@@ -87,7 +83,6 @@ int main(int argc, char** argv) {
   std::string workingDir = currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
   std::vector<std::string> dosArgs = options.dosArgs;
-  host::FlicConversion converted;  // its temporary files go on every way out
   std::string notices;
   if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
   std::fputs(notices.c_str(), stderr);

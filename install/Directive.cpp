@@ -100,9 +100,9 @@ void CheckHeader(Installer& in) {
   ReadDirective(in);
   bool publisher = in.DirectiveLine.size() >= HEADER_SUM_LENGTH &&
                    ByteSum(in.DirectiveLine, HEADER_SUM_LENGTH) == PUBLISHER_SUM;
-  if (!publisher) Fatal(in, TEXT_NOT_VALID, ExitStatus::ReadError);
+  if (!publisher) Fatal(in, TEXT_NOT_VALID, ExitStatus::InvalidHeader);
   ReadDirective(in);
-  if (in.DirectiveLine.view() != AUTHOR_LINE) Fatal(in, TEXT_NOT_VALID, ExitStatus::ReadError);
+  if (in.DirectiveLine.view() != AUTHOR_LINE) Fatal(in, TEXT_NOT_VALID, ExitStatus::InvalidHeader);
 }
 
 }  // namespace install

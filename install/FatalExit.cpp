@@ -23,7 +23,7 @@ void FatalExit(Installer& in, ExitStatus status) {
   SetVideoMode(in, in.StartMode);
   if (status != ExitStatus::Escape) {
     WriteStandardOutput(in, TEXT_TERMINATED);
-    WriteStandardOutput(in, std::string(TEXT_ERROR_RETURN) + std::to_string(code) + "\n");
+    WriteStandardOutput(in, std::string(TEXT_ERROR_RETURN) + std::to_string(code) + TEXT_LINE_END);
   }
   CloseDirectiveFile(in);
   in.machine.dos.terminate(code);

@@ -34,6 +34,7 @@ enum class ExitStatus : uint8_t {
   Completed = 0,
   NoDirectiveFile = 1,
   ReadError = 2,
+  InvalidHeader = 2,  // the header lines are not the publisher's
   UnexpectedEnd = 3,
   CannotRead = 4,
   CannotMakeDirectory = 5,

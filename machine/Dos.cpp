@@ -100,6 +100,9 @@ void Dos::terminate(uint8_t status) {
 }
 
 void Dos::runTerminateHandlers() {
+  // Once per process: an exit from within a handler, or the unwinding after
+  // Machine::terminateInPlace, does not run them again.
+  if (m_.terminating_) return;
   m_.terminating_ = true;
   // DOS continues at the terminate address in the prefix; a program that
   // hooked it gets control there first.

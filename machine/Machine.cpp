@@ -202,6 +202,12 @@ void Machine::pollInput() {
   host.pollInput(*this, clock.now());
 }
 
+void Machine::spin() {
+  pollInput();
+  host.idle(clock.now());
+  checkBreak();
+}
+
 void Machine::deliver(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Key: keyboard.push({event.ascii, event.scan}); break;

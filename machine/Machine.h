@@ -90,6 +90,9 @@ class Machine : private InputSink {
 
   // Brings host input into the keyboard buffer and the mouse state.
   void pollInput();
+  // A program busy without asking for input: the host sees it as waiting
+  // (so a headless idle limit ends it) and may deliver a Ctrl-Break.
+  void spin();
   // Passes a program event (a frame shown, a wait begun) to the host's recorder.
   void mark(MarkEvent event, std::string_view detail);
 

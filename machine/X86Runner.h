@@ -91,16 +91,19 @@ class X86Runner {
   // (SS:SP) and runs from `entry` until control reaches `returnTo`. `state`
   // comes back as the routine left it. Never throws: an ending of the
   // program inside the run comes back as RunEnd::Ended.
-  RunOutcome farCall(FarPtr entry, FarPtr returnTo, CpuState& state, uint64_t budget = DEFAULT_BUDGET);
+  RunOutcome farCall(FarPtr entry, FarPtr returnTo, CpuState& state) { return farCall(entry, returnTo, state, budget_); }
+  RunOutcome farCall(FarPtr entry, FarPtr returnTo, CpuState& state, uint64_t budget);
+  // The budget of a run when none is given (DEFAULT_BUDGET unless set).
+  void setBudget(uint64_t instructions) { budget_ = instructions; }
 
   // A run is going on (the caller is inside a native or a service of it).
   bool running() const { return depth_ > 0; }
   // The stack pointer of the innermost run as it stands.
   uint16_t stackPointer() const;
 
-  struct Frame;  // one run; private to the implementation
 
  private:
+  struct Frame;  // one run
   struct Emulator;
   friend struct Emulator;
 
@@ -110,6 +113,7 @@ class X86Runner {
   uint32_t nativeLow_ = 0xFFFFFFFF, nativeHigh_ = 0;
   Frame* frame_ = nullptr;
   int depth_ = 0;
+  uint64_t budget_ = DEFAULT_BUDGET;
 };
 
 }  // namespace machine

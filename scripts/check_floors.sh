@@ -5,7 +5,8 @@
 #   - the player's base (play/core) includes no subsystem and not play/top;
 #   - a subsystem (play/decode, video, script, store) includes nothing of
 #     play/top, and of another subsystem only that one's public headers;
-#   - play/top, too, reaches the subsystems through their public headers.
+#   - play/top, too, reaches the subsystems through their public headers;
+#   - the base's headers stay light: machine/Machine.h only in .cpp files.
 # Tests, benchmarks and tools may include anything.
 # Usage: scripts/check_floors.sh [ROOT]   (default: this repository)
 set -euo pipefail
@@ -63,7 +64,8 @@ violation() {
   esac
   case $ff in
     base)
-      case $tf in sub:*) echo "the base includes no subsystem" ;; top) echo "the base includes nothing of play/top" ;; esac ;;
+      case $tf in sub:*) echo "the base includes no subsystem" ;; top) echo "the base includes nothing of play/top" ;; esac
+      if [[ $from == *.h && $target == machine/Machine.h ]]; then echo "a base header only declares the machine"; fi ;;
     sub:*)
       if [ "$tf" = top ]; then echo "a subsystem includes nothing of play/top"
       elif [[ $tf == sub:* && $tf != "$ff" ]] && ! is_public "$target"; then

@@ -1,6 +1,5 @@
 // flick: the authoring and inspection tools.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "tools/lib/commands/CommandSupport.h"
@@ -10,7 +9,6 @@ int main(int argc, char** argv) {
   CLI::App app{"flick: make, inspect and convert animations for play", "flick"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "flick 0.6");
-  app.footer("Run flick SUBCOMMAND --help for the options of each.");
   using namespace tools::commands;
   AddPackCommand(app);
   AddExportCommand(app);
@@ -20,6 +18,7 @@ int main(int argc, char** argv) {
   AddDemoCommand(app);
   AddSampleCommand(app);
   AddScriptCommand(app);
+  app.footer("Run flick SUBCOMMAND --help for the options of each.");  // after them: theirs are their own
   auto isSubcommand = [&](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
       if (sub->get_name() == name) return true;

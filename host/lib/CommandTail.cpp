@@ -127,7 +127,12 @@ CommandTail buildCommandTail(const std::vector<std::string>& words, machine::Dos
     Word w{word, std::nullopt};
     if (isHostPath(word)) {
       w.hostPath = absoluteHostPath(word, workingDir);
-      auto dos = files.dosPathOf(*w.hostPath);
+      // A relative path stays relative: the current directory of C: is the working directory.
+      std::optional<std::string> dos = files.dosPathOf(*w.hostPath);
+      if (word[0] != '/') {
+        dos = word;
+        std::replace(dos->begin(), dos->end(), '/', '\\');
+      }
       w.text = dos && dosCanCarry(*dos) ? *dos : std::string();
     }
     parts.push_back(std::move(w));
@@ -147,8 +152,7 @@ CommandTail buildCommandTail(const std::vector<std::string>& words, machine::Dos
     return true;
   };
   for (Word& w : parts)
-    if (w.hostPath && w.text.empty() && !alias(w))
-      return {{}, "no free drive letter for " + *w.hostPath};
+    if (w.hostPath && w.text.empty() && !alias(w)) return {{}, "no free drive letter for " + *w.hostPath};
   while (length() > COMMAND_TAIL_LIMIT) {
     auto weight = [](const Word& w) { return w.hostPath ? w.text.size() + 1 : 0; };
     auto longest = std::max_element(parts.begin(), parts.end(),

@@ -3,11 +3,13 @@
 //
 // A word that is a host path (absolute, or relative with a "/"; it need not
 // exist) reaches the program as a DOS path, so the DOS option rule for "/"
-// does not take it. When that DOS path cannot stand on a DOS command line
-// (a blank or another character DOS refuses, a character outside ASCII),
-// or the whole tail would be longer than DOS allows, the file's folder is
-// mapped to a free drive letter and the word becomes the file's name there,
-// a short alias when its own name cannot be carried ("D:\MYFILM~1.FLC").
+// does not take it: "/srv/a.flc" as C:\srv\a.flc, "films/a.flc" as
+// films\a.flc, relative to the working directory. When that DOS path cannot
+// stand on a DOS command line (a blank or another character DOS refuses, a
+// character outside ASCII), or the whole tail would be longer than DOS
+// allows, the file's folder is mapped to a free drive letter and the word
+// becomes the file's name there, a short alias when its own name cannot be
+// carried ("D:\MYFILM~1.FLC").
 // "/g", "/s5" and "/?" stay options.
 #include <optional>
 #include <string>

@@ -8,14 +8,20 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace host {
 
 bool isDumpFileName(const std::string& name) {
   if (name == "index.txt") return true;
-  return name.size() == 10 && name.ends_with(".png") &&
-         std::all_of(name.begin(), name.begin() + 6, [](unsigned char c) { return std::isdigit(c); });
+  auto digits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  std::string_view n(name);
+  if (n.size() < 10 || !digits(n.substr(0, 6)) || n.substr(6, 4) != ".png") return false;
+  // A picture, or one whose writing a crash cut short (writeWholeFile's NNNNNN.png.partPID).
+  return n.size() == 10 || (n.substr(10, 5) == ".part" && digits(n.substr(15)));
 }
 
 std::string prepareDumpFolder(const std::string& dir) {

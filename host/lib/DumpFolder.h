@@ -6,7 +6,8 @@
 
 namespace host {
 
-// Whether a name is one a dump writes: index.txt, or six digits and ".png".
+// Whether a name is one a dump writes: index.txt, six digits and ".png",
+// or such a picture's temporary name.
 bool isDumpFileName(const std::string& name);
 
 // Makes `dir` an empty folder for a dump. Returns an error text, empty when ready.

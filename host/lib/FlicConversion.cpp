@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "tools/lib/FileBytes.h"
 #include "tools/lib/import/FlicReader.h"
@@ -45,10 +46,13 @@ std::string standardFlicKind(const std::string& path) {
 
 }  // namespace
 
-FlicConversion::~FlicConversion() {
+FlicConversion::~FlicConversion() { removeFiles(); }
+
+void FlicConversion::removeFiles() {
   if (folder_.empty()) return;
   std::error_code ec;
   fs::remove_all(folder_, ec);
+  folder_.clear();
 }
 
 std::string FlicConversion::makeFolder() {
@@ -72,7 +76,12 @@ std::string FlicConversion::convert(std::vector<std::string>& words, const machi
     const std::string kind = standardFlicKind(source);
     if (kind.empty()) continue;
     if (std::string error = makeFolder(); !error.empty()) return error;
-    tools::WriteResult written = tools::packAnimation({source}, {});
+    tools::WriteResult written;
+    try {
+      written = tools::packAnimation({source}, {});
+    } catch (const std::bad_alloc&) {
+      written.error = "out of memory";
+    }
     if (!written.ok()) return "cannot convert " + word + ": " + written.error;
     // The same base name; a second file of that name goes into a subfolder.
     fs::path dir = converted == 0 ? fs::path(folder_) : fs::path(folder_) / std::to_string(converted + 1);

@@ -23,6 +23,10 @@ class FlicConversion {
   // line per converted file. Returns an error text, empty on success.
   std::string convert(std::vector<std::string>& words, const machine::DosFiles& files, std::string& notices);
 
+  // Removes the folder now (also done by the destructor), for an ending
+  // that skips destructors.
+  void removeFiles();
+
   // The private folder, empty until a file was converted.
   const std::string& folder() const { return folder_; }
 

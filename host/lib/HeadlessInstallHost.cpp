@@ -36,7 +36,7 @@ machine::BreakKind HeadlessInstallHost::pendingBreak() {
   if (signal != machine::BreakKind::None) return signal;
   if (!failure_.empty() && !failureGiven_) {
     failureGiven_ = true;
-    return machine::BreakKind::Terminate;
+    return machine::BreakKind::HostFailure;
   }
   if (ranOut_ && !ranOutGiven_) {
     ranOutGiven_ = true;

@@ -32,24 +32,36 @@ std::string readInputFile(const std::string& path, int64_t waitNanos, std::strin
   if (fd < 0) return cannot(std::strerror(errno));
   std::string error;
   if (::fstat(fd, &st) != 0 || !readableKind(st.st_mode)) error = cannot("not a file or pipe");
-  int waitMs = int(std::clamp<int64_t>(waitNanos / 1'000'000, 1, 1 << 30));
+  // Waited in slices, so that a break arriving just before a wait is seen too.
+  constexpr int64_t SLICE_NANOS = 100'000'000;
+  int64_t waited = 0;
   char buf[65536];
   while (error.empty()) {
+    if (signalBreakPending()) {
+      error = cannot(std::strerror(EINTR));
+      break;
+    }
+    if (waited >= waitNanos) {
+      error = cannot("nothing came within the idle limit");
+      break;
+    }
+    int64_t slice = std::min(SLICE_NANOS, waitNanos - waited);
     pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, waitMs);
-    if (ready < 0 && errno == EINTR && !signalBreakPending()) continue;
+    int ready = ::poll(&p, 1, int(std::max<int64_t>(slice / 1'000'000, 1)));
+    if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) {
       error = cannot(std::strerror(errno));
       break;
     }
     if (ready == 0) {
-      error = cannot("nothing came within the idle limit");
-      break;
+      waited += slice;
+      continue;
     }
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && (errno == EAGAIN || (errno == EINTR && !signalBreakPending()))) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n < 0) error = cannot(std::strerror(errno));
     if (n <= 0) break;
+    waited = 0;  // the idle limit counts from the last sign of life
     text.append(buf, size_t(n));
     if (text.size() > MOST_BYTES) error = cannot("larger than an input script can be");
   }

@@ -38,8 +38,10 @@ HostResult<T> failWithErrno() {
 
 int openRegularFile(const std::string& path, int flags, unsigned permissions) {
   struct stat st;
-  // Looked at first, so that a device is never opened at all.
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  // Looked at first, so that a device is never opened at all (an exclusive
+  // creation opens nothing that exists).
+  bool exclusive = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+  if (!exclusive && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     errno = notRegularError(st.st_mode);
     return -1;
   }

@@ -2,8 +2,7 @@
 
 namespace host {
 
-Recorder::Recorder(std::vector<ScriptedEvent> script, RunLimits limits)
-    : script_(std::move(script)), limits_(limits) {
+Recorder::Recorder(std::vector<ScriptedEvent> script, RunLimits limits) : script_(std::move(script)), limits_(limits) {
   if (limits.idleNanos) idleLimit_.emplace(*limits.idleNanos);
 }
 

@@ -1,12 +1,14 @@
 #include "host/lib/Screenshot.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "tools/lib/IndexedPng.h"
 #include "host/lib/Palette.h"
+#include "host/lib/WholeFile.h"
+#include "tools/lib/IndexedPng.h"
 
 namespace host {
 
@@ -19,24 +21,11 @@ ScreenshotResult saveScreenshot(const machine::Screen& screen) {
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "play-%04d.png", n);
-    // "x": never over an existing file, whoever made it.
-    std::FILE* f = std::fopen(name, "wbx");
-    if (!f && errno == EEXIST) continue;
+    // Never over a file that is there, whoever made it.
+    struct stat st;
+    if (::lstat(name, &st) == 0 || errno != ENOENT) continue;
     r.name = name;
-    if (!f) {
-      r.error = "cannot write " + r.name + ": " + std::strerror(errno);
-      return r;
-    }
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    int writeError = errno;
-    if (std::fclose(f) != 0 && ok) {
-      ok = false;
-      writeError = errno;
-    }
-    if (!ok) {
-      std::remove(name);
-      r.error = "cannot write " + r.name + ": " + std::strerror(writeError);
-    }
+    if (int error = writeWholeFile(r.name, png)) r.error = cannotWrite(r.name, error);
     return r;
   }
   r.error = "cannot save a screenshot: play-0001.png to play-9999.png all exist";

@@ -37,9 +37,17 @@ const char* environment(const char* name) {
 
 bool isModifier(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-      return true;
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR: return true;
     default: return false;
   }
 }
@@ -152,6 +160,8 @@ void SdlWindow::closeWindow() {
 
 void SdlWindow::checkDisplay() {
   if (lost_) return;
+  // A broken connection is reported where it breaks (X11Errors): here it only stops all drawing.
+  if (x11ConnectionLost()) lost_ = true;
   if (auto error = takeX11Error()) {
     lost_ = true;
     fail("lost the display: " + *error);
@@ -240,7 +250,8 @@ void SdlWindow::holdUntilDismissed() {
     switch (event.type) {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
-        bool hostOnly = (key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_s);
+        bool hostOnly =
+            (key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_s);
         if (hostOnly) {
           hostKey(key, event.key.repeat);
         } else if (!isModifier(key.sym)) {
@@ -284,6 +295,14 @@ bool SdlWindow::hostKey(const SDL_Keysym& key, bool repeat) {
 void SdlWindow::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // A user's close comes as a window event first, which takes the window
+      // away. A quit while it is open on Wayland is SDL giving up on a lost
+      // compositor connection.
+      if (window_ && std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "wayland") {
+        lost_ = true;
+        fail("lost the display: the Wayland connection is broken");
+        break;
+      }
       closed_ = true;
       pending_.push_back({machine::InputEvent::Kind::Close});
       closeWindow();

@@ -35,6 +35,8 @@ void installBreakSignals() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void installBreakSignalsAtStart(int, char**, char**) { installBreakSignals(); }
+
 machine::BreakKind takeSignalBreak() {
   int sig = pendingSignal;
   if (sig == 0) return machine::BreakKind::None;

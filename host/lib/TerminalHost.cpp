@@ -106,7 +106,13 @@ TerminalHost::~TerminalHost() { release(); }
 
 std::string TerminalHost::start() {
   if (!utf8Locale()) return "the terminal needs a UTF-8 locale";
-  if (!initscr()) return "cannot start the terminal";
+  // newterm, unlike initscr, gives a terminal it does not know back as an error.
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (!screen_) {
+    const char* term = std::getenv("TERM");
+    return std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
+  }
+  set_term(screen_);
   active_ = true;
   owner = this;
   static bool registered = false;
@@ -135,6 +141,8 @@ void TerminalHost::release() {
   if (owner == this) owner = nullptr;
   curs_set(1);
   endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
 }
 
 short TerminalHost::pairFor(int foreground, int background) {

@@ -10,6 +10,8 @@
 
 #include "host/lib/PosixHost.h"
 
+struct screen;  // ncurses' SCREEN
+
 namespace host {
 
 class TerminalHost : public PosixHost {
@@ -34,6 +36,7 @@ class TerminalHost : public PosixHost {
   short pairFor(int foreground, int background);
   void setCell(int row, int col, uint16_t cell, bool mono);
 
+  ::screen* screen_ = nullptr;  // ncurses' SCREEN
   bool active_ = false;
   bool sixteen_ = false;
   std::vector<uint16_t> cells_;

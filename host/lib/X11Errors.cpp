@@ -26,8 +26,8 @@ int onError(Display* display, XErrorEvent* event) {
 int onIoError(Display* display) {
   connectionLost = true;
   const char* name = DisplayString(display);
-  std::string message = std::string("lost the display: the connection to ") + (name ? name : "the X server") +
-                        " is broken";
+  std::string message =
+      std::string("lost the display: the connection to ") + (name ? name : "the X server") + " is broken";
   if (lostDisplayEnding) lostDisplayEnding(message);
   std::fprintf(stderr, "play: %s\n", message.c_str());
   std::fflush(nullptr);

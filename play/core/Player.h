@@ -9,6 +9,8 @@
 #include "machine/Process.h"
 #include "play/core/PlayerState.h"
 
+// Only declared: the base's headers stay light, and the code that uses a
+// device of the machine includes machine/Machine.h itself.
 namespace machine {
 class Machine;
 }

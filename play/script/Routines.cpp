@@ -85,20 +85,12 @@ void InstallScriptServices(Player& p, PlayFileRoutine playFile) {
   memory.write16(machine::linearOf(p.dataSeg, SCRATCH_WORD), 0);
   p.machine.runner.registerNative(machine::FarPtr{ImageLayout::SERVICE_ENTRY, p.codeSeg}, [&p](machine::CpuState& s) {
     uint16_t pushedAx = s.pop(p.machine.memory);
-    ServiceEntry(p, s.r, pushedAx);
+    ServiceEntry(p, s.r, pushedAx, s.SS);
     s.farReturn(p.machine.memory);
   });
 }
 
-void CallService(Player& p, uint16_t number, machine::Registers& r) {
-  if (number >= SERVICE_COUNT) {
-    r.carry = true;
-    return;
-  }
-  SERVICES[number](p, r);
-}
-
-void ServiceEntry(Player& p, machine::Registers& r, uint16_t pushedAx) {
+void ServiceEntry(Player& p, machine::Registers& r, uint16_t pushedAx, machine::Seg ss) {
   uint16_t number = r.AX;
   if (number >= SERVICE_COUNT) {
     r.carry = true;
@@ -107,7 +99,7 @@ void ServiceEntry(Player& p, machine::Registers& r, uint16_t pushedAx) {
   machine::Memory& memory = p.machine.memory;
   uint16_t entry = memory.read16(machine::linearOf(r.DS, uint16_t(ImageLayout::SERVICE_TABLE_OFFSET + 2 * number)));
   // The scratch word through SS: a routine runs on the player's stack.
-  memory.write16(machine::linearOf(p.dataSeg, SCRATCH_WORD), entry);
+  memory.write16(machine::linearOf(ss, SCRATCH_WORD), entry);
   r.AX = pushedAx;
   for (uint16_t n = 0; n < SERVICE_COUNT; ++n) {
     if (entry == serviceAddress(n)) {

@@ -29,11 +29,9 @@ void CallScriptRoutine(Player& p, const ScriptImage& image);
 
 // ServiceEntry in register form, as a routine reaches it: AX the number, the
 // word on top of the stack the AX the service gets, below it the far return
-// address. A number above 7 comes back with carry set and nothing done.
-// Gives the registers the service left (before the far return).
-void ServiceEntry(Player& p, machine::Registers& r, uint16_t pushedAx);
-
-// Service n (0-7) in its register form; carry set on failure.
-void CallService(Player& p, uint16_t number, machine::Registers& r);
+// address; `ss` the stack segment (the player's data), where the entry keeps
+// its scratch word. A number above 7 comes back with carry set and nothing
+// done. Gives the registers the service left (before the far return).
+void ServiceEntry(Player& p, machine::Registers& r, uint16_t pushedAx, machine::Seg ss);
 
 }  // namespace play

@@ -24,6 +24,10 @@ enum : uint8_t {
   OP_END = 0xFE,
 };
 
+// A script that runs this many instructions without a wait or a play is
+// spinning: the machine is told, so Ctrl-Break and the idle limit reach it.
+constexpr uint32_t SPIN_INSTRUCTIONS = 4096;
+
 // Names that begin so are played only from 6 August 1991 on.
 constexpr char DATED_PREFIX[] = "ostrel";
 constexpr size_t DATED_PREFIX_LENGTH = sizeof DATED_PREFIX - 1;
@@ -95,8 +99,13 @@ uint16_t RunScript(Player& p) {
   ScriptState& sc = s.script;
   ScriptImage image(p);
   const std::string name = p.playingName;
+  uint32_t sinceSpin = 0;
   try {
     for (;;) {
+      if (++sinceSpin == SPIN_INSTRUCTIONS) {
+        sinceSpin = 0;
+        p.machine.spin();
+      }
       uint32_t at = sc.Position;
       uint8_t code = image.byte(at);
       sc.Position = uint16_t(at + 1);

@@ -13,7 +13,7 @@ ScriptImage::ScriptImage(Player& p)
 
 std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
   if (offset >= all_.size() || count > all_.size() - offset) {
-    throw ScriptFault{offset >= all_.size() ? offset : uint32_t(all_.size()), TEXT_OUTSIDE_IMAGE};
+    throw ScriptFault{offset, TEXT_OUTSIDE_IMAGE};
   }
   return all_.subspan(offset, count);
 }

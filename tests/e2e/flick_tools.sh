@@ -85,6 +85,15 @@ ok "check names the place" grep -q '^cut.ct: frame 1, chunk 2 (byte run): stream
 expect "export of a cut file" 2 "" "flick: cut.ct: frame 1, chunk 2 (byte run): stream ends without its end item\n" -- \
   "$flick" export cut.ct --png nowhere
 
+# The older order of export --flc still works, and never overwrites the animation.
+"$flick" export --flc six.ct old.flc
+ok "export --flc IN OUT, the older order" cmp -s old.flc six.flc
+
+# A script file: its header words.
+{ printf 'XXXXBT\0\0\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
+expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
+expect "check of a script" 1 "menu.bt: header: a script file, not an animation\n" "" -- "$flick" check menu.bt
+
 # sheet: a PNG of the numbered frames.
 "$flick" sheet packed.ct -o sheet.png --every 2 --columns 2
 ok "sheet writes a PNG" bash -c "head -c 8 sheet.png | od -An -tx1 | grep -q '89 50 4e 47'"

@@ -20,6 +20,8 @@ case_of() {
 
 case_of play/core/Errors.cpp play/store/BlockStore.h 1 "the base includes no subsystem"
 case_of play/core/Player.h play/top/PlayFile.h 1 "the base includes nothing of play/top"
+case_of play/core/Player.h machine/Machine.h 1 "a base header only declares the machine"
+case_of play/core/Player.cpp machine/Machine.h 0
 case_of play/decode/Window.cpp play/top/Routines.h 1 "a subsystem includes nothing of play/top"
 case_of play/decode/Window.cpp play/store/Descriptors.h 1 "play/store/Descriptors.h is not a public header of play/store"
 case_of play/top/PlayFile.cpp play/video/ModeTable.h 1 "play/video/ModeTable.h is not a public header of play/video"

@@ -31,7 +31,7 @@ expect "ctrl-c at a key read" 130 '' '' -- "${run[@]}" '--keys=\r\x03'
 expect "unknown option" 2 '' "install: unknown option '--frob' (see --help)\n" -- "$install" --frob
 expect "bad escape" 2 '' "install: --keys: unknown escape '\\\\q'\n" -- "$install" --ui=headless '--keys=\q'
 expect "missing drive folder" 2 '' "install: --drive=D:$tmp/none: not a directory\n" -- "$install" --ui=headless "--drive=D:$tmp/none"
-expect "an argument" 2 '' 'install: install takes no arguments (see --help)\n' -- "$install" --ui=headless extra
+expect "arguments are the program's, which reads none" 27 '' '' -- "${run[@]}" extra /x '--keys=\e'
 expect "terminal with keys" 2 '' 'install: --keys and --screens are for --ui=headless\n' -- "$install" --ui=terminal --keys=x
 "$install" --help | head -1 | grep -q '^Usage: install' && echo "ok   help" || { echo "FAIL help"; failures=$((failures + 1)); }
 

@@ -115,6 +115,21 @@ for case in "INT 2" "TERM 15" "HUP 1" "QUIT 3"; do
   fi
 done
 
+# Standard output a pipe whose reader has gone: the writes fail, the run
+# goes on and ends as it would have (no SIGPIPE death).
+outcome=$(perl -MPOSIX -e '
+  pipe(my $r, my $w) or die; close $r;
+  my $pid = fork() // die;
+  if ($pid == 0) { open(STDOUT, ">&", $w); open(STDERR, ">", "err"); exec(@ARGV) or POSIX::_exit(127); }
+  close $w; waitpid($pid, 0);
+  print WIFSIGNALED($?) ? "signal " . WTERMSIG($?) : "exit " . WEXITSTATUS($?), "\n";
+' "$play" --video=headless -?)
+if [ "$outcome" != "exit 0" ] || [ -s err ]; then
+  echo "FAIL a closed standard output: $outcome"; cat err; failures=$((failures + 1))
+else
+  echo "ok   a closed standard output ends the run normally"
+fi
+
 # Past what DOS's 32-bit file positions reach: never taken modulo 4 GB.
 truncate -s $((4 * 1024 * 1024 * 1024 + 4096)) big.flc
 truncate -s $((4 * 1024 * 1024 * 1024)) four.flc
@@ -126,17 +141,20 @@ rm big.flc four.flc
 # allows mounting one, else a file-size limit (the same failure to the dump).
 full_dump() {
   mkdir small
-  local listing='find small -type f >small.files; find small -type f -size 0 >small.empty'
+  local listing="find small -type f >small.files; find small -type f -name '*.png' -size 0 >small.empty
+                 cp small/index.txt small.index"
   if unshare -rm true 2>/dev/null; then
     how="a full tmpfs"
     reason="No space left on device"
+    fit=1  # a few pictures fit before the disk is full
     unshare -rm bash -c 'mount -t tmpfs -o size=48k tmpfs small || exit 99; "${@:2}"; status=$?; eval "$1"; exit $status' \
       _ "$listing" timeout 20 "$play" --video=headless --dump=small SHAPES.FLC >"$tmp/out" 2>"$tmp/err"
     status=$?
   else
     how="a file-size limit"
     reason="File too large"
-    (trap '' XFSZ; ulimit -f 40; exec timeout 20 "$play" --video=headless --dump=small SHAPES.FLC) \
+    fit=0  # the limit is per file: not even the first picture fits
+    (trap '' XFSZ; ulimit -f 4; exec timeout 20 "$play" --video=headless --dump=small SHAPES.FLC) \
       >"$tmp/out" 2>"$tmp/err"
     status=$?
     eval "$listing"
@@ -148,7 +166,9 @@ if [ "$status" != 2 ] || ! grep -q "^play: cannot write small/[0-9]\{6\}\.png: $
   echo "FAIL a dump on $how: status $status"; cat "$tmp/err"; failures=$((failures + 1))
 elif grep -v -e '/[0-9]\{6\}\.png$' -e '/index\.txt$' small.files | grep -q . || [ -s small.empty ]; then
   echo "FAIL a dump on $how left a partial file:"; cat small.files small.empty; failures=$((failures + 1))
-elif [ "$pictures" -lt 1 ]; then
+elif [ "$pictures" != "$(grep -c . small.index)" ]; then
+  echo "FAIL a dump on $how left a picture the index does not list"; failures=$((failures + 1))
+elif [ "$pictures" -lt "$fit" ]; then
   echo "FAIL a dump on $how wrote no picture before the disk was full"; failures=$((failures + 1))
 else
   echo "ok   a dump on $how ends with status 2 and leaves no partial picture ($pictures written)"

@@ -36,8 +36,7 @@ cp WINDOW.FLC "two words/w.flc"
 
 expect "absolute missing path" 0 "$banner" "C:${tmp//\//\\\\}\\\\gone\\\\missing.flc: File not found\\r\\n" -- \
   "$play" $h "$tmp/gone/missing.flc"
-expect "relative missing path" 0 "$banner" "C:${tmp//\//\\\\}\\\\sub\\\\missing.flc: File not found\\r\\n" -- \
-  "$play" $h sub/missing.flc
+expect "relative missing path" 0 "$banner" 'sub\\missing.flc: File not found\r\n' -- "$play" $h sub/missing.flc
 
 # Runs that end: after N frames, S machine seconds, or the headless -l0 cap.
 "$play" $h --dump=frames --frames=5 SHAPES.FLC -l0 >/dev/null 2>err
@@ -75,6 +74,12 @@ expect "--error-status, missing file" 1 "$banner" 'missing.flc: File not found\r
 status=$?
 [ $status = 0 ] && pass "--error-status, a good play gives 0" || fail "--error-status good play: $status"
 expect "no --error-status, missing file" 0 "$banner" 'missing.flc: File not found\r\n' -- "$play" $h missing.flc
+
+# No display: one line of ours, none of the libraries'.
+expect "no display at all" 2 "$banner" "play: cannot open a window: no display found (set DISPLAY, or use --video=headless)\n" -- \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$play" WINDOW.FLC
+expect "a display that is not there" 2 "$banner" "play: cannot connect to display :55\n" -- \
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:55 "$play" WINDOW.FLC
 
 # The adapter names --help lists are the ones --adapter takes.
 names=$("$play" --list-adapters)

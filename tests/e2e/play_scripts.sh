@@ -80,6 +80,15 @@ run "ostrel in 1992: played" "$OSTREL|$O2" 0 "" -- --date=1992-01-01 DATED.FLC
 run "OSTREL upper case: always played" "frame OSTRELA.FLC 1|frame OSTRELA.FLC 2|frame OSTRELA.FLC 3" 0 "" \
   -- --date=1991-08-05 DATEDUP.FLC
 
+# A play the date rule skips still uses up the loop count given for it.
+script DATEDLOOP <<'T'
+  loops 0
+  play ostrelA.FLC
+  play OTHER.FLC
+  end
+T
+run "a skipped play uses up FCh" "$O2" 0 "" -- --date=1991-08-05 DATEDLOOP.FLC
+
 # FCh 0 loops the next play until ESC, and the ESC ends the script.
 script LOOPS <<'T'
   loops 0
@@ -164,9 +173,46 @@ script RUNAWAY <<'T'
 T
 run "running past the image ends the script" "$O2" 0 \
   "RUNAWAY.FLC offset 16384: Script reads outside its 16,384-byte image" -- RUNAWAY.FLC
+script BADSHAPE <<'T'
+  play OTHER.FLC
+  area 0 0 640 480
+  pointer 16000
+  choose
+    key 'x' 128
+  done
+T
+run "a shape past the image" "$O2|wait" 0 "BADSHAPE.FLC offset 16000: Script reads outside its 16,384-byte image" \
+  -- BADSHAPE.FLC
+script BADSHAPE <<'T'
+  play OTHER.FLC
+  area 0 0 640 480
+  pointer 16000
+  choose
+    key 'x' 128
+  done
+T
+run "a shape past the image" "$O2|wait" 0 "BADSHAPE.FLC offset 16000: Script reads outside its 16,384-byte image" \
+  -- BADSHAPE.FLC
 script BADLIST <<'T'
   play OTHER.FLC
   bytes 02 61 80 00 07 00 FF FF
 T
+script SPIN <<'T'
+spin:
+  jump spin
+T
+run "a script that spins ends by the idle limit" "" 124 "" -- --idle-limit=1 SPIN.FLC
 run "a bad choice list entry" "$O2" 0 "BADLIST.FLC offset 143: Choice list entry of an unknown kind" -- BADLIST.FLC
+# The bundled demo menu: its routine plays through the services, a click on
+# a button plays its animation, Q fades out and ends.
+mkdir demo && "$flick" demo demo || { echo "FAIL cannot make the demo"; exit 1; }
+cd demo
+MENU="frame MENUBG.FLC 1|frame MENUBG.FLC 2|wait"
+# ESC in the routine's play ends that play only: the routine returns and the menu comes back.
+run "demo: R plays through the routine" "$MENU|frame SHAPES.FLC 1|frame SHAPES.FLC 2|$MENU|final" 124 "" \
+  -- --idle-limit=1 --input-text="at 1000 key r; frame 4 key esc" MENU.FLC
+run "demo: a click on the second button" "$MENU|frame WINDOW.FLC 1|frame WINDOW.FLC 2" 0 "" \
+  -- --input-text="at 100 mouse 420 220 left; frame 4 key esc" MENU.FLC
+run "demo: Q fades out and ends" "$MENU" 0 "" -- --input-text="at 1000 key q" MENU.FLC
+cd ..
 finish

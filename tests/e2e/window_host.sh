@@ -87,9 +87,10 @@ check "and the title loses [paused]" title_is 'play - SHAPES.FLC'
 kill -INT "$run"
 wait "$run"
 check "Ctrl-Break ends the window run with 130" test $? = 130
+check "nothing but play's own lines on standard error" test "$(grep -vc '^play: ' err)" = 0
 
 # -g: the last picture stays until a key.
-"$play" --dump=dumpg WINDOW.FLC -g >/dev/null 2>&1 &
+"$play" --dump=dumpg WINDOW.FLC -g >/dev/null 2>errg &
 run=$!
 pids+=("$run")
 final_dumped() { tail -n 1 dumpg/index.txt 2>/dev/null | grep -q ' final$'; }
@@ -100,7 +101,8 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key space
 check "-g: a key ends it" wait_for 5 ended "$run"
 wait "$run"
-check "-g: with status 0" test $? = 0
+status=$?
+check "-g: with status 0 (got $status$(head -c 300 errg))" test $status = 0
 
 # A window destroyed from outside, then a lost X server: a host failure,
 # status 2, once the player's clean-up has run.

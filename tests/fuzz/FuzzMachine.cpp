@@ -12,10 +12,15 @@ namespace fuzzing {
 
 namespace {
 
-// In memory where the system has it: each input's file is written over,
-// and a disk file system flushes a file cut short on its close.
+// Under $TMPDIR when the fuzz scripts give one: a folder of the run's own,
+// removed with all it holds when the run ends, also after a worker that
+// crashed or was killed could not remove its own. Else in memory where the
+// system has it: each input's file is written over, and a disk file system
+// flushes a file cut short on its close.
 std::string MakeDirectory() {
-  for (const char* base : {"/dev/shm", "/tmp"}) {
+  const char* given = std::getenv("TMPDIR");
+  for (const char* base : {given, "/dev/shm", "/tmp"}) {
+    if (!base || !*base) continue;
     std::string dir = std::string(base) + "/flick_fuzz.XXXXXX";
     if (mkdtemp(dir.data())) return dir;
   }

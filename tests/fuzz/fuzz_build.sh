@@ -1,6 +1,11 @@
 # Shared by run_fuzz.sh and campaign.sh (sourced): the clang build of the
 # fuzz targets, the list of targets and their seed corpora.
 build=${FLICK_FUZZ_BUILD:-build-fuzz}
+# The run's temporary folders (the targets' and libFuzzer's own) in one of
+# its own, removed when the run ends however its workers ended.
+fuzz_tmp=$(mktemp -d /dev/shm/flick_fuzz_run.XXXXXX 2>/dev/null || mktemp -d)
+export TMPDIR=$fuzz_tmp
+trap 'rm -rf "$fuzz_tmp"' EXIT
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 # Inputs up to 48 KB: past the window's slide mark, and no larger, since a
 # larger input costs more to run than it adds paths.

@@ -41,6 +41,8 @@ class FakeHost : public machine::Host {
       it = keysAfterFrame.erase(it);
     }
     ++polls;
+    if (auto due = eventsAtPoll.find(polls); due != eventsAtPoll.end())
+      for (const auto& e : due->second) sink.deliver(e);
     if (breakAtPoll && polls >= breakAtPoll) breakNow = machine::BreakKind::Interrupt;
   }
   machine::BreakKind pendingBreak() override {
@@ -72,6 +74,16 @@ class FakeHost : public machine::Host {
   std::vector<Mark> marks;
   int frameMarks = 0;
   std::map<int, std::vector<machine::InputEvent>> keysAfterFrame;
+  // Events delivered at the Nth input poll (from 1).
+  std::map<int, std::vector<machine::InputEvent>> eventsAtPoll;
+  static machine::InputEvent mouseEvent(int x, int y, uint8_t buttons = 0) {
+    machine::InputEvent e;
+    e.kind = machine::InputEvent::Kind::Mouse;
+    e.x = int16_t(x);
+    e.y = int16_t(y);
+    e.buttons = buttons;
+    return e;
+  }
   std::function<int64_t()> machineNow;
 
   int64_t now = 1'000'000'000;

@@ -9,6 +9,7 @@
 #include "machine/Machine.h"
 #include "machine/Screen.h"
 #include "tests/support/FakeHost.h"
+#include "tools/lib/DirectiveWriter.h"
 
 namespace testing_support {
 
@@ -67,15 +68,9 @@ bool InstallRun::showed(std::string_view text) const {
   return false;
 }
 
-std::string DirectiveFile(std::initializer_list<std::string_view> lines) {
-  std::string text = "Drovaskel Software Install Directive File\r\nDirective file for the Drovaskel installer\r\n";
-  for (std::string_view line : lines) text.append(line).append("\r\n");
-  return text;
-}
-
 std::string DirectiveWith(std::string_view space, std::string_view defaultPath,
                           std::initializer_list<std::string_view> commands) {
-  std::string text = DirectiveFile({":NAME", "Game", ":SPACE", space, ":DEFAULT", defaultPath});
+  std::string text = tools::directiveFile({":NAME", "Game", ":SPACE", space, ":DEFAULT", defaultPath});
   for (std::string_view line : commands) text.append(line).append("\r\n");
   return text;
 }
@@ -121,6 +116,7 @@ InstallRun InstallHarness::run(std::string_view keys, const Settings& settings) 
   machine::ProcessEnd end = pc.run("C:\\INSTALL.EXE", "", install::IMAGE_PARAGRAPHS,
                                    [&](const machine::Process& p) { install::ProcessEntry(pc, p); });
   result.status = end.status;
+  result.fileWrites = host.fs.writes;
   result.breakKind = end.breakKind;
   if (end.breakKind == machine::BreakKind::None) result.out = pc.console.lastWords();
   return result;

@@ -35,12 +35,11 @@ struct InstallRun {
   std::string out;  // what reached standard output after the screen was given back
   std::vector<TextSnapshot> screens;
   int bells = 0;
+  int fileWrites = 0;  // write calls that reached the host's file system
   // Whether any screen at a key read showed the text.
   bool showed(std::string_view text) const;
 };
 
-// A directive file: the two header lines, then the lines given, each ending in CR LF.
-std::string DirectiveFile(std::initializer_list<std::string_view> lines);
 // The header and a preamble naming "Game", a space and a default path.
 std::string DirectiveWith(std::string_view space, std::string_view defaultPath,
                           std::initializer_list<std::string_view> commands);

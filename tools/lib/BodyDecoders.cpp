@@ -1,10 +1,10 @@
 #include "tools/lib/BodyDecoders.h"
 
-#include "tools/lib/BodyCursor.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
+
+#include "tools/lib/BodyCursor.h"
 
 namespace tools {
 

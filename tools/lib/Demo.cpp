@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tools/lib/AnimWriter.h"
+#include "tools/lib/DemoMenu.h"
 
 namespace tools {
 
@@ -99,6 +100,7 @@ std::vector<DemoFile> makeDemo() {
   auto two = writeAnimation(centred(), options);
   if (one.ok()) files.push_back({"SHAPES.FLC", std::move(one.file)});
   if (two.ok()) files.push_back({"WINDOW.FLC", std::move(two.file)});
+  for (DemoFile& f : makeDemoMenu()) files.push_back(std::move(f));
   return files;
 }
 

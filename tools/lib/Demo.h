@@ -12,7 +12,8 @@ struct DemoFile {
 };
 
 // A full-screen 640x480 animation of moving shapes with palette cycling, and a
-// smaller one shown centred, which between them use every picture chunk type.
+// smaller one shown centred, which between them use every picture chunk type;
+// then the menu that plays them (DemoMenu.h).
 std::vector<DemoFile> makeDemo();
 
 }  // namespace tools

@@ -85,8 +85,8 @@ GifWritten encodeGif(std::span<const AnimFrame> frames, unsigned delayMs) {
   const Palette& global = frames[0].palette;
   ColourMap globalMap = colourMap(global);
   const Picture& first = frames[0].picture;
-  bool ok = globalMap && EGifPutScreenDesc(gif, first.width, first.height, 8, 0, globalMap.get()) == GIF_OK &&
-            putLoop(gif);
+  bool ok =
+      globalMap && EGifPutScreenDesc(gif, first.width, first.height, 8, 0, globalMap.get()) == GIF_OK && putLoop(gif);
   for (size_t i = 0; ok && i < frames.size(); ++i) {
     const AnimFrame& f = frames[i];
     const bool samePalette = i > 0 && f.palette == frames[i - 1].palette;

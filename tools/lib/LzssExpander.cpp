@@ -36,7 +36,8 @@ LzssExpansion lzssExpand(std::span<const uint8_t> stream, size_t limit) {
       const size_t length = (b1 & 15u) + LZSS_MIN_LENGTH;
       if (distance == 0) return fail("back reference with distance 0");
       if (distance > r.output.size()) return fail("back reference before the start of the output");
-      if (r.output.size() + length > limit) return fail("the body expands past the " + std::to_string(limit) + "-byte limit");
+      if (r.output.size() + length > limit)
+        return fail("the body expands past the " + std::to_string(limit) + "-byte limit");
       // Byte by byte, so that a distance below the length repeats what was just written.
       for (size_t k = 0; k < length; ++k) r.output.push_back(r.output[r.output.size() - distance]);
     }

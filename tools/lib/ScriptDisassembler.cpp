@@ -276,7 +276,10 @@ class Disassembler {
     std::string out = "# script dumped by flick script dump\n";
     out += "header images " + ref(header_.frames) + " " + std::to_string(header_.width) + " palette " +
            ref(header_.height) + "\n";
-    play::AnimHeader made = header_;
+    play::AnimHeader made;  // what the assembler writes from the header statement
+    made.frames = header_.frames;
+    made.width = header_.width;
+    made.height = header_.height;
     made.file_size = uint32_t(f_.size());
     made.type = play::TYPE_SCRIPT;
     auto canonical = play::serialiseAnimHeader(made);

@@ -44,8 +44,10 @@ TEST(FlicConversion, NamesAConvertedCopyOfEachStandardFileAndRemovesItAfterwards
     EXPECT_EQ(words[2], "OWN.FLC");
     EXPECT_EQ(words[3], "MISSING.FLC");
     EXPECT_EQ(words[4], folder + "/2/INTRO.FLC");
-    EXPECT_EQ(notices, "play: intro.flc is a standard FLC file: playing a copy converted to this format\n"
-                       "play: " + dir.path() + "/INTRO.FLC is a standard FLC file: playing a copy converted to this format\n");
+    EXPECT_EQ(notices,
+              "play: intro.flc is a standard FLC file: playing a copy converted to this format\n"
+              "play: " +
+                  dir.path() + "/INTRO.FLC is a standard FLC file: playing a copy converted to this format\n");
     std::string error;
     auto converted = tools::readWholeFile(words[1], error);
     ASSERT_TRUE(converted) << error;

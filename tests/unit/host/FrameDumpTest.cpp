@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/lib/DumpFolder.h"
 #include "host/lib/Recorder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PngFile.h"
@@ -145,6 +146,44 @@ TEST(FrameDump, AFifoOrDeviceInTheWayIsRefusedAtOnce) {
     EXPECT_EQ(again.startDump(other.path()),
               "will not dump into " + other.path() + ": it holds index.txt, which no dump wrote");
   }
+}
+
+TEST(FrameDump, AFolderIsMadeOrClearedOfAnEarlierDumpOrRefusedUntouched) {
+  TempDir tmp;
+  TestScreen screen;
+  std::string dir = tmp.path() + "/dump";
+  EXPECT_EQ(host::prepareDumpFolder(tmp.path() + "/missing/dump"),
+            "cannot create " + tmp.path() + "/missing/dump: No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() + "/missing"));
+  {
+    host::Recorder first;
+    ASSERT_EQ(first.startDump(dir), "");
+    for (int i = 1; i <= 3; ++i) first.mark(machine::MarkEvent::Frame, "A.FLC " + std::to_string(i), screen);
+  }
+  host::Recorder second;
+  ASSERT_EQ(second.startDump(dir), "");
+  second.mark(machine::MarkEvent::Frame, "B.FLC 1", screen);
+  EXPECT_EQ(contents(dir + "/index.txt"), "000001 frame B.FLC 1\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/000002.png"));
+
+  std::ofstream(dir + "/000007.png.part4242") << "cut short";  // a crashed run's temporary picture
+  ASSERT_EQ(host::prepareDumpFolder(dir), "");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/000007.png.part4242"));
+  host::Recorder third;
+  ASSERT_EQ(third.startDump(dir), "");
+  third.mark(machine::MarkEvent::Frame, "B.FLC 1", screen);
+  for (const char* foreign : {"notes.txt", "1.png", "0000001.png", "000001.PNG", "000001.png.partx"}) {
+    SCOPED_TRACE(foreign);
+    std::ofstream(dir + "/" + foreign) << "mine";
+    EXPECT_EQ(host::prepareDumpFolder(dir),
+              "will not dump into " + dir + ": it holds " + foreign + ", which no dump wrote");
+    EXPECT_EQ(contents(dir + "/" + foreign), "mine");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/000001.png"));
+    std::filesystem::remove(dir + "/" + foreign);
+  }
+  std::filesystem::create_directory(dir + "/000002.png");  // a folder is nothing a dump wrote
+  EXPECT_NE(host::prepareDumpFolder(dir), "");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/000001.png"));
 }
 
 }  // namespace

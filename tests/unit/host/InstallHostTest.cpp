@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/lib/CodePage437.h"
+#include "host/lib/HeadlessInstallHost.h"
 #include "host/lib/InstallOptions.h"
 #include "host/lib/TerminalHost.h"
 #include "host/lib/TextDump.h"
@@ -81,6 +82,31 @@ TEST(InstallDrives, MapsFoldersAndFreeSpace) {
     ASSERT_EQ(p.error, "");
     EXPECT_NE(host::applyDrives(p.options, files), "") << bad[0];
   }
+}
+
+struct CollectKeys : machine::InputSink {
+  std::vector<std::pair<uint8_t, uint8_t>> keys;
+  void deliver(const machine::InputEvent& e) override { keys.push_back({e.ascii, e.scan}); }
+};
+
+TEST(HeadlessInstallHost, OneKeyPerPollThenTheRunEnds) {
+  testing_support::TempDir dir;
+  host::HeadlessInstallHost h(std::string("a\0Hb", 4));
+  ASSERT_EQ(h.openScreens(dir.path() + "/s.txt"), "");
+  CollectKeys sink;
+  testing_support::TestScreen screen;
+  for (int i = 0; i < 4; ++i) {
+    h.keyRead(screen);
+    h.pollInput(sink, 0);
+  }
+  EXPECT_EQ(sink.keys, (std::vector<std::pair<uint8_t, uint8_t>>{{'a', 0}, {0, 'H'}, {'b', 0}}));
+  EXPECT_EQ(h.pendingBreak(), machine::BreakKind::None);
+  h.idle(0);
+  EXPECT_TRUE(h.keysRanOut());
+  EXPECT_EQ(h.pendingBreak(), machine::BreakKind::IdleLimit);
+  EXPECT_EQ(h.pendingBreak(), machine::BreakKind::None);  // once
+  EXPECT_EQ(h.failure(), "");
+  EXPECT_NE(host::HeadlessInstallHost("").openScreens(dir.path() + "/none/s.txt"), "");
 }
 
 TEST(TextDump, Format) {

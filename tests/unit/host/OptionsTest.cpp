@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/lib/CommandTail.h"
-#include "tests/support/FakeHost.h"
+#include "machine/adapters/Adapters.h"
 
 namespace {
 
@@ -59,6 +58,14 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions) {
       {Program::Play, "--vesa-granularity=3", "bad value in '--vesa-granularity=3' (see --help)"},
       {Program::Play, "--vram-kb=300", "bad value in '--vram-kb=300' (see --help)"},
       {Program::Play, "--scale=0", "bad value in '--scale=0' (see --help)"},
+      {Program::Play, "--scale=17", "bad value in '--scale=17' (see --help)"},
+      {Program::Play, "--frames=0", "bad value in '--frames=0' (see --help)"},
+      {Program::Play, "--frames=1x", "bad value in '--frames=1x' (see --help)"},
+      {Program::Play, "--duration=0", "bad value in '--duration=0' (see --help)"},
+      {Program::Play, "--error-status=1", "option '--error-status' takes no value"},
+      {Program::Play, "--ems-kb=32784", "bad value in '--ems-kb=32784' (see --help)"},
+      {Program::Play, "--vesa-granularity=0", "bad value in '--vesa-granularity=0' (see --help)"},
+      {Program::Play, "--conventional-kb=15", "bad value in '--conventional-kb=15' (see --help)"},
       {Program::Play, "--idle-limit=-1", "bad value in '--idle-limit=-1' (see --help)"},
       {Program::Play, "--video=tty", "bad value in '--video=tty' (see --help)"},
       {Program::Install, "--free=C:lots", "bad value in '--free=C:lots' (see --help)"},
@@ -79,5 +86,26 @@ TEST(HostOptions, InstallOptions) {
   EXPECT_TRUE(r.options.machine.mono);
 }
 
+
+TEST(HostOptions, RunLimitsStatusAndScaling) {
+  auto r = host::parseOptions(Program::Play, {"--frames=12", "--duration=2.5", "--error-status", "--smooth", "a.flc"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.frames, 12u);
+  EXPECT_DOUBLE_EQ(*r.options.durationSeconds, 2.5);
+  EXPECT_TRUE(r.options.errorStatus);
+  EXPECT_TRUE(r.options.smooth);
+  auto plain = host::parseOptions(Program::Play, {"a.flc"}).options;
+  EXPECT_FALSE(plain.frames || plain.durationSeconds || plain.errorStatus || plain.smooth);
+}
+
+TEST(HostOptions, TheAdapterTableIsWhatTheOptionTakesAndTheHelpLists) {
+  std::string help = host::helpText(Program::Play);
+  for (std::string_view name : machine::AdapterNames()) {
+    std::string n(name);
+    EXPECT_EQ(host::parseOptions(Program::Play, {"--adapter=" + n}).error, "") << n;
+    EXPECT_TRUE(help.find(" " + n + " ") != std::string::npos || help.find(" " + n + "\n") != std::string::npos) << n;
+    EXPECT_NE(machine::CreateAdapter(name, 1024, 64), nullptr) << n;
+  }
+}
 
 }  // namespace

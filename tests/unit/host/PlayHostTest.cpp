@@ -61,4 +61,26 @@ TEST(PlayHost, BadScriptsAndDumpDirectoriesAreHostErrors) {
   }
 }
 
+TEST(PlayHost, OnlyAHeadlessRunWithoutAnEndIsCappedAt100000Frames) {
+  struct Case {
+    std::vector<std::string> args;
+    bool capped;
+  };
+  const Case CASES[] = {
+      {{"--video=headless", "a.flc", "-l0"}, true},
+      {{"--video=headless", "a.flc", "/L000"}, true},
+      {{"--video=headless", "a.flc", "-l1"}, false},
+      {{"--video=headless", "a.flc"}, false},
+      {{"--video=headless", "--frames=5", "a.flc", "-l0"}, false},
+      {{"--video=headless", "--duration=5", "a.flc", "-l0"}, false},
+      {{"a.flc", "-l0"}, false},  // a window is ended by its user
+  };
+  for (const Case& c : CASES) {
+    auto made = host::makePlayHost(playOptions(c.args));
+    ASSERT_EQ(made.error, "");
+    EXPECT_EQ(made.frameCapped, c.capped) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(host::HEADLESS_FRAME_CAP, 100'000u);
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ TEST_F(PosixFilesTest, OnlyRegularFilesOpenAndNothingWaits) {
       {at("fifo"), HostAccess::Read, HostCreate::Existing, ENXIO},
       {at("fifo"), HostAccess::Write, HostCreate::Existing, ENXIO},
       {at("fifo"), HostAccess::ReadWrite, HostCreate::Truncate, ENXIO},
+      {at("fifo"), HostAccess::ReadWrite, HostCreate::Exclusive, EEXIST},  // a name taken, like any other
       {"/dev/null", HostAccess::Write, HostCreate::Existing, ENXIO},
       {"/dev/zero", HostAccess::ReadWrite, HostCreate::Existing, ENXIO},
   };

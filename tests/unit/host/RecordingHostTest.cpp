@@ -148,4 +148,49 @@ TEST(Recorder, WithoutALimitOnlySignalsBreak) {
   EXPECT_EQ(polls, 100000);
 }
 
+TEST(Recorder, RunLimitsEndTheRunAfterTheNthFrameOrAtTheMachineTime) {
+  struct Case {
+    const char* name;
+    host::RunLimits limits;
+    int framesSeen;
+    int64_t endsBy;
+  };
+  const Case CASES[] = {
+      {"--frames=3", {std::nullopt, 3, std::nullopt}, 3, 0},
+      {"--duration=0.5", {std::nullopt, std::nullopt, SECOND / 2}, 6, SECOND / 2 + 100 * MS},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun r("", c.limits);
+    int frames = 0;
+    machine::ProcessEnd end = r.run([&] {
+      // A frame every 100 ms, its key poll after it, as the playback loop does.
+      for (int frame = 1; frame <= 50; ++frame) {
+        r.pc.mark(machine::MarkEvent::Frame, "T.FLC " + std::to_string(frame));
+        ++frames;
+        r.poll();
+        r.pc.clock.wait(100 * MS);
+      }
+    });
+    EXPECT_EQ(end.breakKind, BreakKind::RunLimit);
+    EXPECT_EQ(host::exitStatusFor(end.status, end.breakKind), 124);
+    EXPECT_EQ(frames, c.framesSeen);
+    if (c.endsBy) {
+      EXPECT_LT(r.pc.clock.now(), c.endsBy);
+    }
+  }
+}
+
+TEST(Recorder, AHostFailureEndsTheRunOnceAndComesBeforeTheLimits) {
+  host::Recorder recorder({}, {std::nullopt, 1, std::nullopt});
+  testing_support::TestScreen screen;
+  recorder.mark(machine::MarkEvent::Frame, "T.FLC 1", screen);
+  recorder.fail("cannot write here");
+  recorder.fail("a later failure");
+  EXPECT_EQ(recorder.pendingBreak(), BreakKind::HostFailure);
+  EXPECT_EQ(recorder.pendingBreak(), BreakKind::RunLimit);
+  EXPECT_EQ(recorder.pendingBreak(), BreakKind::None);
+  EXPECT_EQ(recorder.failure(), "cannot write here");
+}
+
 }  // namespace

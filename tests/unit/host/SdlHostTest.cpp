@@ -4,10 +4,15 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "host/lib/SdlHost.h"
 #include "machine/Machine.h"
+#include "host/lib/Signals.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestScreen.h"
 
 namespace {
@@ -111,10 +116,14 @@ TEST_F(SdlHostTest, TheMachinesInputPollsAndFrameEventsShowTheScreen) {
 TEST_F(SdlHostTest, DrawsAtMostOncePerRefreshAndOnlyWhatChanged) {
   host::SdlHost host(recorder, {1, false});
   showGraphics(host);
+  auto drawn = std::chrono::steady_clock::now();
   ASSERT_EQ(host.renders(), 1u);
   screen.pixel(5, 5) ^= 0xFF;
   host.present(screen);  // within the same refresh period: drawn later
-  EXPECT_EQ(host.renders(), 1u);
+  // (A loaded machine may have let the period pass already.)
+  if (std::chrono::steady_clock::now() - drawn < std::chrono::milliseconds(10)) {
+    EXPECT_EQ(host.renders(), 1u);
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   host.pendingBreak();  // any call from the machine lets a due picture out
   EXPECT_EQ(host.renders(), 2u);
@@ -248,6 +257,135 @@ TEST_F(SdlHostTest, AWindowThatCannotOpenIsAHostFailure) {
   EXPECT_GT(recorder.failure().size(), std::string("cannot open a window: ").size());
   EXPECT_EQ(host.pendingBreak(), BreakKind::HostFailure);
   EXPECT_EQ(host.pendingBreak(), BreakKind::None);
+}
+
+TEST_F(SdlHostTest, TheTitleNamesTheFileAsTheProgramNamedIt) {
+  host::SdlHost host(recorder, {1, false});
+  showGraphics(host);
+  EXPECT_STREQ(SDL_GetWindowTitle(host.window()), "play");
+  host.mark(machine::MarkEvent::Frame, "D:\\FILMS\\INTRO.FLC 7", screen);
+  EXPECT_STREQ(SDL_GetWindowTitle(host.window()), "play - INTRO.FLC");
+  EXPECT_EQ(host::playingFileName("C:MENU.BT 1"), "MENU.BT");
+  EXPECT_EQ(host::playingFileName("a.flc 12"), "a.flc");
+}
+
+TEST_F(SdlHostTest, PauseStopsMachineTimeUntilPressedAgainAndTakesNoKeys) {
+  host::SdlHost host(recorder, {1, false});
+  showGraphics(host);
+  host.mark(machine::MarkEvent::Frame, "A.FLC 1", screen);
+  // The second Pause comes from elsewhere while the machine is held.
+  std::string titleWhilePaused;
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_PAUSE;
+    SDL_PushEvent(&e);
+  });
+  int64_t machineBefore = host.monotonicNanos();
+  auto realBefore = std::chrono::steady_clock::now();
+  pushKey(SDLK_PAUSE);
+  pushKey(SDLK_ESCAPE);  // typed while paused: not the program's
+  Collect got;
+  host.pollInput(got, 0);
+  user.join();
+  auto realSpent = std::chrono::steady_clock::now() - realBefore;
+  int64_t machineSpent = host.monotonicNanos() - machineBefore;
+  EXPECT_GE(realSpent, std::chrono::milliseconds(200));
+  EXPECT_LT(machineSpent, 50'000'000);
+  EXPECT_TRUE(got.events.empty());
+  EXPECT_FALSE(host.display().paused());
+  EXPECT_STREQ(SDL_GetWindowTitle(host.window()), "play - A.FLC");
+}
+
+TEST_F(SdlHostTest, APauseShowsInTheTitleAndASignalEndsIt) {
+  host::SdlHost host(recorder, {1, false});
+  showGraphics(host);
+  host::raiseBreakForTest(BreakKind::Terminate);
+  pushKey(SDLK_p, KMOD_LALT);
+  Collect got;
+  host.pollInput(got, 0);  // paused, and at once ended by the signal
+  EXPECT_EQ(host.pendingBreak(), BreakKind::Terminate);
+  EXPECT_FALSE(host.display().paused());
+}
+
+TEST_F(SdlHostTest, AltWithALetterIsTheHostsAndAltSSavesTheScreenAsTheDumpDoes) {
+  testing_support::TempDir tmp;
+  std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  std::ofstream("play-0001.png") << "someone's";
+  host::SdlHost host(recorder, {1, false});
+  showGraphics(host);
+  SDL_SetModState(KMOD_LALT);
+  pushKey(SDLK_s, KMOD_LALT);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "s");
+  push(text);
+  Collect got;
+  host.pollInput(got, 0);
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_TRUE(got.events.empty());
+  auto saved = testing_support::readPng(tmp.path() + "/play-0002.png");
+  std::filesystem::current_path(before);
+  ASSERT_EQ(saved.error, "");
+  EXPECT_EQ(saved.pixels, screen.allPixels());
+  EXPECT_EQ(saved.palette[3 * 5], uint8_t((screen.allDac()[15] << 2) | (screen.allDac()[15] >> 4)));
+}
+
+TEST_F(SdlHostTest, TheLastPictureIsHeldUntilAKeyOrAClick) {
+  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_MOUSEBUTTONDOWN)}) {
+    host::Recorder r;
+    host::SdlHost host(r, {1, false});
+    showGraphics(host);
+    SDL_Event shift{};
+    shift.type = SDL_KEYDOWN;
+    shift.key.keysym.sym = SDLK_LSHIFT;  // a modifier alone does not end it
+    push(shift);
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = SDLK_SPACE;
+    e.button.button = SDL_BUTTON_LEFT;
+    std::thread user([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      SDL_PushEvent(&e);
+    });
+    auto start = std::chrono::steady_clock::now();
+    host.holdLastPicture();
+    user.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_NE(host.window(), nullptr);
+  }
+  host::SdlHost text(recorder, {1, false});
+  screen.setGraphics(false);
+  text.present(screen);
+  text.holdLastPicture();  // nothing shown: nothing to hold
+}
+
+TEST_F(SdlHostTest, SmoothScalingFillsTheWindowAtAnyScale) {
+  host::SdlHost host(recorder, {1, false, true});
+  showGraphics(host);
+  screen.fillPattern(0);  // one colour: the blend of equal pixels is that colour
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) screen.pixel(x, y) = 9;
+  host.present(screen);
+  resize(host, 1000, 700);
+  SDL_Surface* shown = SDL_GetWindowSurface(host.window());
+  ASSERT_EQ(shown->w, 1000);
+  auto at = [&](int x, int y) {
+    uint8_t r, g, b;
+    SDL_GetRGB(static_cast<const uint32_t*>(shown->pixels)[size_t(y) * (shown->pitch / 4) + x], shown->format, &r, &g,
+               &b);
+    return std::array<uint8_t, 3>{r, g, b};
+  };
+  const uint8_t* dac = screen.dac() + 27;
+  auto up = [](uint8_t v) { return uint8_t((v << 2) | (v >> 4)); };
+  std::array<uint8_t, 3> colour{up(dac[0]), up(dac[1]), up(dac[2])};
+  // 933x700 centred: black bars of 33 and 34 columns.
+  EXPECT_EQ(at(34, 0), colour);
+  EXPECT_EQ(at(965, 699), colour);
+  EXPECT_EQ(at(32, 350), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(at(967, 350), (std::array<uint8_t, 3>{0, 0, 0}));
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ std::string Pattern(size_t n) {
 }
 
 TEST_F(CopyFixture, FilesKeepTheirBytes) {
-  for (size_t size : {size_t(0), size_t(1), size_t(8191), size_t(8192), size_t(16384), size_t(16385), size_t(100'000)}) {
+  struct Case {
+    size_t size;
+    int writes;  // 8,192 bytes at a time; a last read of nothing writes nothing
+  } cases[] = {{0, 0}, {1, 1}, {8191, 1}, {8192, 1}, {16384, 2}, {16385, 3}, {100'000, 13}};
+  for (auto [size, writes] : cases) {
     SCOPED_TRACE(size);
     h.sourceFile("F.DAT", Pattern(size));
     commands({":COPY", "1", "F.DAT"});
@@ -37,6 +41,7 @@ TEST_F(CopyFixture, FilesKeepTheirBytes) {
     auto run = h.run(std::string(START) + "x");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(h.destBytes("GAME/F.DAT"), Pattern(size));
+    EXPECT_EQ(run.fileWrites, writes);
   }
 }
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/InstallHarness.h"
+#include "tools/lib/DirectiveWriter.h"
 #include "tests/unit/install/WorkedDirective.h"
 
 namespace {
 
 using install_tests::TO_COMMANDS;
 using install_tests::WriteWorkedSource;
-using testing_support::DirectiveFile;
 using testing_support::DirectiveWith;
 using testing_support::InstallHarness;
 
@@ -158,12 +158,12 @@ TEST(Installer, PreambleSearches) {
     int status;  // 0: the preamble was read and the field reached
     const char* field;
   } cases[] = {
-      {"default before space", DirectiveFile({":NAME", "Game", ":DEFAULT", "D:\\GAME", ":SPACE", "1", ":END"}), 2, ""},
-      {"trailing spaces", DirectiveFile({":NAME   ", "Game  ", ":SPACE ", "1", ":DEFAULT", "D:\\X   ", ":END"}), 0,
+      {"default before space", tools::directiveFile({":NAME", "Game", ":DEFAULT", "D:\\GAME", ":SPACE", "1", ":END"}), 2, ""},
+      {"trailing spaces", tools::directiveFile({":NAME   ", "Game  ", ":SPACE ", "1", ":DEFAULT", "D:\\X   ", ":END"}), 0,
        "D:\\X_"},
-      {"leading space", DirectiveFile({" :NAME", "Game", ":SPACE", "1", ":DEFAULT", "D:\\X", ":END"}), 2, ""},
-      {"lower case keyword", DirectiveFile({":name", "Game", ":SPACE", "1", ":DEFAULT", "D:\\X", ":END"}), 2, ""},
-      {"lines before the keywords", DirectiveFile({"junk", ":NAME", "Game", "more", ":SPACE", "1", ":DEFAULT", "E:", ":END"}),
+      {"leading space", tools::directiveFile({" :NAME", "Game", ":SPACE", "1", ":DEFAULT", "D:\\X", ":END"}), 2, ""},
+      {"lower case keyword", tools::directiveFile({":name", "Game", ":SPACE", "1", ":DEFAULT", "D:\\X", ":END"}), 2, ""},
+      {"lines before the keywords", tools::directiveFile({"junk", ":NAME", "Game", "more", ":SPACE", "1", ":DEFAULT", "E:", ":END"}),
        0, "E:_"},
   };
   for (const Case& c : cases) {
@@ -219,7 +219,7 @@ TEST(Installer, LongLinesAreCutAt78) {
   // A 100-character line: the first 78 characters, the 79th lost, the rest the next line.
   std::string name(78, 'N');
   InstallHarness h;
-  h.directive(DirectiveFile({":NAME", name + "X" + std::string(21, 'R'), ":SPACE", "0", ":DEFAULT", "D:\\G", ":END"}));
+  h.directive(tools::directiveFile({":NAME", name + "X" + std::string(21, 'R'), ":SPACE", "0", ":DEFAULT", "D:\\G", ":END"}));
   auto run = h.run("");
   ASSERT_EQ(run.screens.size(), 1u);
   // "INSTALLING " and the name from column 3 stop at the screen's edge.

@@ -1,29 +1,14 @@
 #pragma once
-// The worked directive file: a directory, three copies and a query whose
-// answers pick a renamed copy, a batch file, or neither.
+// The worked directive file (tools::sampleDirective) and its source files.
 #include <string>
 
 #include "tests/support/InstallHarness.h"
+#include "tools/lib/DirectiveWriter.h"
 
 namespace install_tests {
 
-inline std::string WorkedDirective() {
-  return testing_support::DirectiveFile({
-      "; Game installation",
-      ":NAME", "Game",
-      ":SPACE", "2000000",
-      ":DEFAULT", "D:\\GAME",
-      ":MKDIR", "SAVES",
-      ":COPY", "3", "A.TXT", "B.TXT", "C.TXT",
-      ":QUERY", "Sound card: (A)dlib, (B)laster or (N)one?", "ABN",
-      ":OPTION", "A", ":RENAME", "1", "A.TXT", "ADLIB.CFG", ":ENDOP",
-      ":OPTION", "B", ":CREATE", "GO.BAT", ":WRITE", "PATH", "CR", ":ENDWRITE", ":CLOSE", ":ENDOP",
-      ":END",
-  });
-}
-
 inline void WriteWorkedSource(const testing_support::InstallHarness& h) {
-  h.directive(WorkedDirective());
+  h.directive(tools::sampleDirective());
   h.sourceFile("A.TXT", "alpha\r\n");
   h.sourceFile("B.TXT", "bravo\r\n");
   h.sourceFile("C.TXT", "charlie\r\n");

@@ -84,7 +84,8 @@ TEST(AnimCheck, FindsEachDamagedFile) {
   auto frame2 = [&](std::function<void(AnimBuilder&)> f) { return with([&](Spec& s) { s.frame2 = f; }); };
   auto headerWith = [&](std::function<void(AnimHeader&)> f) { return with([&](Spec& s) { f(s.header); }); };
   const Case cases[] = {
-      {"script type", headerWith([](AnimHeader& h) { h.type = TYPE_SCRIPT; }), "header: a script file, not an animation"},
+      {"script type", headerWith([](AnimHeader& h) { h.type = TYPE_SCRIPT; }),
+       "header: a script file, not an animation"},
       {"standard FLC", headerWith([](AnimHeader& h) { h.type = 0xAF12; }),
        "header: a standard FLC file, not of this format (flick pack converts it)"},
       {"other type", headerWith([](AnimHeader& h) { h.type = 0x1234; }),
@@ -100,27 +101,33 @@ TEST(AnimCheck, FindsEachDamagedFile) {
        "frame 3 (ring frame): frame header past the end of the file"},
       {"plain picture chunk", frame2([](AnimBuilder& b) { b.chunk(CHUNK_BLACK, {}); }),
        "frame 2, chunk 1 (black): plain chunk of type 13"},
-      {"compressed colour chunk", frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_COLOUR, OTHER_COLOUR); }),
+      {"compressed colour chunk",
+       frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_COLOUR, OTHER_COLOUR); }),
        "frame 2, chunk 1 (colour): compressed colour chunk"},
-      {"colour past entry 255", frame2([](AnimBuilder& b) { b.chunk(CHUNK_COLOUR, Bytes{1, 0, 255, 2, 1, 2, 3, 4, 5, 6}); }),
+      {"colour past entry 255", frame2([](AnimBuilder& b) {
+         b.chunk(CHUNK_COLOUR, Bytes{1, 0, 255, 2, 1, 2, 3, 4, 5, 6});
+       }),
        "frame 2, chunk 1 (colour): colour packet beyond entry 255"},
-      {"line delta below the rectangle",
-       frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_LINE_DELTA, Bytes{3, 0, 2, 0, 0, 0}); }),
+      {"line delta below the rectangle", frame2([](AnimBuilder& b) {
+         b.chunk(CHUNK_COMPRESSED | CHUNK_LINE_DELTA, Bytes{3, 0, 2, 0, 0, 0});
+       }),
        "frame 2, chunk 1 (line delta): line 4 is below the 4-line rectangle"},
-      {"word delta past the width",
-       frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_WORD_DELTA, Bytes{1, 0, 1, 0, 6, 2, 1, 1, 1, 1}); }),
+      {"word delta past the width", frame2([](AnimBuilder& b) {
+         b.chunk(CHUNK_COMPRESSED | CHUNK_WORD_DELTA, Bytes{1, 0, 1, 0, 6, 2, 1, 1, 1, 1});
+       }),
        "frame 2, chunk 1 (word delta): line 0 reaches past the 8-pixel width"},
-      {"byte-run row short",
-       frame2([](AnimBuilder& b) {
+      {"byte-run row short", frame2([](AnimBuilder& b) {
          std::vector<uint8_t> rows;
          for (int y = 0; y < 4; ++y) rows.insert(rows.end(), {1, uint8_t(y == 2 ? 7 : 8), 0});
          b.chunk(CHUNK_COMPRESSED | CHUNK_BYTE_RUN, rows);
        }),
        "frame 2, chunk 1 (byte run): line 2: byte-run row of 7 pixels, not 8"},
-      {"copy body too long", frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_COPY, std::vector<uint8_t>(33)); }),
+      {"copy body too long",
+       frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | CHUNK_COPY, std::vector<uint8_t>(33)); }),
        "frame 2, chunk 1 (copy): body longer than its decoder reads"},
-      {"back reference before the body",
-       frame2([](AnimBuilder& b) { b.storedChunk(CHUNK_COMPRESSED | CHUNK_BLACK, Bytes{0x00, 0x05, 0x00, 0x00, 0x00}); }),
+      {"back reference before the body", frame2([](AnimBuilder& b) {
+         b.storedChunk(CHUNK_COMPRESSED | CHUNK_BLACK, Bytes{0x00, 0x05, 0x00, 0x00, 0x00});
+       }),
        "frame 2, chunk 1 (black): back reference before the start of the output"},
       {"body past the expansion limit",
        frame2([](AnimBuilder& b) { b.chunk(CHUNK_COMPRESSED | 11, std::vector<uint8_t>(EXPAND_LIMIT + 1, 7)); }),
@@ -157,7 +164,8 @@ TEST(AnimCheck, WarnsOfPassedOverRecordsAndFilesTooLargeToMap) {
   file[128 + 16 + 6 + 8 + 6 + 3 + 4] = 0x34;  // frame 2's magic
   CheckReport report = checkAnimation(file);
   EXPECT_TRUE(report.valid());
-  EXPECT_EQ(faults(file), std::vector<std::string>{"warning: frame 2: magic F134h, not F1FAh: the player passes over the record"});
+  EXPECT_EQ(faults(file),
+            std::vector<std::string>{"warning: frame 2: magic F134h, not F1FAh: the player passes over the record"});
 
   std::vector<uint8_t> big = build({});
   big.resize(MAPPABLE_BLOCKS * MAP_BLOCK_SIZE + 1, 0);  // not read: after the ring frame
@@ -171,15 +179,18 @@ TEST(AnimCheck, WarnsOfPassedOverRecordsAndFilesTooLargeToMap) {
 }
 
 TEST(AnimCheck, PassesEveryFileTheWriterMakes) {
-  std::vector<std::vector<AnimFrame>> inputs = {cartoonFrames(640, 480, 3, 1), cartoonFrames(320, 200, 4, 2),
-                                                ditheredFrames(640, 480, 2, 3), ditheredFrames(333, 111, 3, 4),
-                                                cartoonFrames(1, 1, 2, 5), {{noisePicture(640, 480, 6), randomPalette(6)}}};
+  std::vector<std::vector<AnimFrame>> inputs = {
+      cartoonFrames(640, 480, 3, 1),  cartoonFrames(320, 200, 4, 2), ditheredFrames(640, 480, 2, 3),
+      ditheredFrames(333, 111, 3, 4), cartoonFrames(1, 1, 2, 5),     {{noisePicture(640, 480, 6), randomPalette(6)}}};
   for (const auto& frames : inputs) {
     WriteResult w = writeAnimation(frames);
     ASSERT_TRUE(w.ok()) << w.error;
     EXPECT_TRUE(faults(w.file).empty()) << frames[0].picture.width << "x" << frames[0].picture.height;
   }
-  for (const DemoFile& f : makeDemo()) EXPECT_TRUE(faults(f.bytes).empty()) << f.name;
+  for (const DemoFile& f : makeDemo()) {
+    if (play::parseAnimHeader(f.bytes).type == play::TYPE_SCRIPT) continue;  // the menu: a script, not an animation
+    EXPECT_TRUE(faults(f.bytes).empty()) << f.name;
+  }
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ TEST(ContactSheet, ReducedFramesInRowsWithTheirNumbersBelow) {
     return Rgb{p[0], p[1], p[2]};
   };
   EXPECT_EQ(at(6, 6), (Rgb{255, 0, 0}));
-  EXPECT_EQ(at(6 + 166, 6), (Rgb{0, 100, 50}));       // one blue and one green pixel
+  EXPECT_EQ(at(6 + 166, 6), (Rgb{0, 100, 50}));  // one blue and one green pixel
   EXPECT_EQ(at(6 + 166 + 1, 6), (Rgb{0, 200, 0}));
-  EXPECT_EQ(at(6, 6 + 120), (Rgb{255, 0, 0}));        // the third frame starts the second row
-  EXPECT_EQ(at(5, 6), (Rgb{40, 40, 40}));             // the gap
+  EXPECT_EQ(at(6, 6 + 120), (Rgb{255, 0, 0}));  // the third frame starts the second row
+  EXPECT_EQ(at(5, 6), (Rgb{40, 40, 40}));       // the gap
   // "12" under the second cell: the top row of 1 (010) and of 2 (111), two by two.
   const unsigned labelY = 6 + 100 + 3, x2 = 6 + 166;
   EXPECT_EQ(at(x2, labelY), (Rgb{40, 40, 40}));

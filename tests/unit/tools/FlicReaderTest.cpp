@@ -122,14 +122,18 @@ TEST(FlicReader, DamagedFilesAreReportedNotTrusted) {
   const std::vector<uint8_t> oneFrame = FlicFile(FLC_MAGIC, 1, 4, 2, 10).frame({{13, {}}}).bytes();
   std::vector<uint8_t> hugeChunk = oneFrame;
   hugeChunk[144] = 0xFF;  // the chunk's size
+  std::vector<uint8_t> deep = oneFrame;
+  deep[12] = 16;
   const Case cases[] = {
       {"not a FLIC", std::vector<uint8_t>(128, 0), "not a standard FLI or FLC file"},
+      {"16-bit pixels", deep, "header: 16 bits a pixel; only 8-bit (256-colour) files are read"},
       {"no frames", FlicFile(FLC_MAGIC, 0, 4, 2, 10).bytes(), "header: no frames"},
+      {"more frames than can be held", FlicFile(FLC_MAGIC, 5000, 640, 480, 10).bytes(),
+       "header: 5000 frames of 640x480 are more than flick holds at once (1 GB)"},
       {"frame missing", truncated(oneFrame, 128), "frame 1: the file ends before it"},
       {"record past the end", truncated(oneFrame, 149), "frame 1: record size 22 does not fit the file"},
       {"chunk past its frame", hugeChunk, "frame 1, chunk 1 (type 13): size 255 does not fit its frame"},
-      {"line delta below the picture",
-       FlicFile(FLC_MAGIC, 1, 4, 2, 10).frame({{12, {1, 0, 2, 0, 0, 0}}}).bytes(),
+      {"line delta below the picture", FlicFile(FLC_MAGIC, 1, 4, 2, 10).frame({{12, {1, 0, 2, 0, 0, 0}}}).bytes(),
        "frame 1, chunk 1 (type 12): line 2 is below the 2-line rectangle"},
       {"byte run cut short", FlicFile(FLC_MAGIC, 1, 4, 2, 10).frame({{15, {0, 4}}}).bytes(),
        "frame 1, chunk 1 (type 15): body ends early"},

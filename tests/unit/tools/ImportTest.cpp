@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "tools/lib/SamplePictures.h"
 #include "tools/lib/import/GifReader.h"
 #include "tools/lib/import/Import.h"
+#include "tools/lib/import/Pack.h"
 
 using namespace tools;
 using testing_support::TempDir;
@@ -18,7 +19,8 @@ namespace {
 
 std::vector<uint8_t> indexedPng(const AnimFrame& f) {
   std::array<uint8_t, 768> palette;
-  for (size_t i = 0; i < 256; ++i) palette[i * 3] = f.palette[i].r, palette[i * 3 + 1] = f.palette[i].g, palette[i * 3 + 2] = f.palette[i].b;
+  for (size_t i = 0; i < 256; ++i)
+    palette[i * 3] = f.palette[i].r, palette[i * 3 + 1] = f.palette[i].g, palette[i * 3 + 2] = f.palette[i].b;
   std::vector<uint8_t> out;
   EXPECT_EQ(encodeIndexedPng(f.picture.pixels.data(), f.picture.width, f.picture.height, palette, out), "");
   return out;
@@ -140,6 +142,9 @@ TEST(PngImport, RefusesWhatItCannotTakeWithTheFileNamed) {
   std::vector<uint8_t> cutBytes = indexedPng({Picture(3, 3), {}});
   cutBytes.resize(40);
   const std::string cut = dir.write("cut.png", cutBytes);
+  std::vector<uint8_t> bigFlc(128, 0);
+  bigFlc[4] = 0x12, bigFlc[5] = 0xAF, bigFlc[6] = 1, bigFlc[8] = 0x20, bigFlc[9] = 3, bigFlc[10] = 0x58, bigFlc[11] = 2;
+  const std::string big = dir.write("big.flc", bigFlc);  // 800x600: refused before any frame is read
   TempDir empty;
   struct Case {
     std::vector<std::string> inputs;
@@ -150,6 +155,7 @@ TEST(PngImport, RefusesWhatItCannotTakeWithTheFileNamed) {
       {{a, c}, c + ": picture 2 is 3x3, not 4x4 like the first"},
       {{wide}, wide + ": pictures of 700x2 are larger than the 640x480 screen (give --size)"},
       {{text}, text + ": not a PNG, GIF, FLI or FLC file"},
+      {{big}, big + ": pictures of 800x600 are larger than the 640x480 screen (give --size)"},
       {{a, text}, text + ": not a PNG file"},
       {{empty.path()}, empty.path() + ": no PNG files in the folder"},
       {{a, empty.path()}, empty.path() + ": a folder can only be the one input"},
@@ -222,14 +228,39 @@ TEST(GifImport, ComposesDisposalTransparencyAndLocalPalettes) {
   const Rgb r{255, 0, 0}, y{255, 255, 0}, b{0, 0, 255}, k{0, 0, 0}, gr{0, 255, 0};
   const std::vector<std::vector<Rgb>> want = {
       {r, r, r, r, r, r, r, r},
-      {r, y, r, r, r, r, r, r},    // transparency keeps the red beside it
-      {r, r, r, r, b, r, r, r},    // the previous picture restored first
-      {r, r, r, r, k, r, r, gr},   // the blue cleared to the background colour
+      {r, y, r, r, r, r, r, r},   // transparency keeps the red beside it
+      {r, r, r, r, b, r, r, r},   // the previous picture restored first
+      {r, r, r, r, k, r, r, gr},  // the blue cleared to the background colour
   };
   ASSERT_EQ(in.frames.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i)
     for (size_t p = 0; p < 8; ++p)
-      EXPECT_EQ(in.frames[i].palette[in.frames[i].picture.pixels[p]], want[i][p]) << "frame " << i + 1 << " pixel " << p;
+      EXPECT_EQ(in.frames[i].palette[in.frames[i].picture.pixels[p]], want[i][p])
+          << "frame " << i + 1 << " pixel " << p;
+}
+
+TEST(Pack, TheSpeedIsGivenTheInputsOwnOrTheDefault) {
+  GifMaker g(2, 1, {BLACK, RED});
+  g.image(0, 0, 2, 1, {1, 0}, DISPOSE_DO_NOT, 4);
+  g.image(0, 0, 2, 1, {0, 1}, DISPOSE_DO_NOT, 4);
+  g.image(0, 0, 2, 1, {1, 1}, DISPOSE_DO_NOT, 9);
+  TempDir dir;
+  const std::string gif = dir.write("a.gif", g.finish());
+  const std::string png = dir.write("a.png", indexedPng({Picture(2, 1), {}}));
+  struct Case {
+    std::string input;
+    std::optional<uint16_t> given;
+    uint16_t speed;
+  };
+  const Case cases[] = {
+      {gif, std::nullopt, 40}, {gif, 33, 33}, {png, std::nullopt, DEFAULT_PACK_SPEED}, {png, 500, 500}};
+  for (const Case& c : cases) {
+    PackOptions o;
+    o.speed = c.given;
+    WriteResult w = packAnimation({c.input}, o);
+    ASSERT_TRUE(w.ok()) << w.error;
+    EXPECT_EQ(play::parseAnimHeader(w.file).speed, c.speed) << c.input;
+  }
 }
 
 TEST(GifImport, CommonestDelayIsTheSpeed) {
@@ -246,6 +277,18 @@ TEST(GifImport, DamagedGifsAreReported) {
     GifReading r = readGif(std::span(whole).first(n));
     EXPECT_FALSE(r.ok()) << n;
   }
+}
+
+TEST(GifImport, AHugeImageIsRefusedBeforeItIsAllocated) {
+  GifMaker g(4, 2, {BLACK, RED});
+  g.image(0, 0, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1}, DISPOSE_DO_NOT, 10);
+  std::vector<uint8_t> file = g.finish();
+  // The image descriptor (after the header, the 2-entry table and the
+  // control extension) claims 40000x2.
+  const size_t desc = 13 + 6 + 8;
+  ASSERT_EQ(file[desc], 0x2C);
+  file[desc + 5] = 0x40, file[desc + 6] = 0x9C;
+  EXPECT_EQ(readGif(file).error, "image 1 is 40000x2, larger than 4096x4096");
 }
 
 TEST(GifWriter, FramesComeBackAsWrittenWithTheirDelay) {

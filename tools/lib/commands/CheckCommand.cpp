@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "play/decode/AnimFormat.h"
@@ -12,7 +11,7 @@ namespace tools::commands {
 void AddCheckCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("check", "Check that animation file IN obeys every rule of the format");
   auto in = std::make_shared<std::string>();
-  cmd->add_option("IN", *in, "the animation file")->required();
+  cmd->add_option("IN", *in, "the animation file")->required()->type_name("IN");
   cmd->footer(
       "Prints each fault as IN: PLACE: WHAT (for example IN: frame 12, chunk 2 (line delta): line 481 is below the "
       "480-line rectangle) and ends with status 1; a sound file gets IN: valid and status 0. A file larger than the "
@@ -21,8 +20,8 @@ void AddCheckCommand(CLI::App& app) {
     const std::vector<uint8_t> bytes = readFileBytes(*in);
     const CheckReport report = checkAnimation(bytes);
     for (const CheckFinding& f : report.findings)
-      std::printf("%s: %s%s%s\n", in->c_str(), f.warning ? "warning: " : "", f.place.empty() ? "" : (f.place + ": ").c_str(),
-                  f.text.c_str());
+      std::printf("%s: %s%s%s\n", in->c_str(), f.warning ? "warning: " : "",
+                  f.place.empty() ? "" : (f.place + ": ").c_str(), f.text.c_str());
     if (!report.valid()) throw ExitStatus{1};
     const play::AnimHeader h = play::parseAnimHeader(bytes);
     std::printf("%s: valid, %u frames of %ux%u\n", in->c_str(), unsigned(h.frames), unsigned(h.width),

@@ -9,10 +9,10 @@ namespace tools::commands {
 void AddDemoCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("demo", "Write the bundled demo animations (SHAPES.FLC, WINDOW.FLC) into DIR");
   auto dir = std::make_shared<std::string>();
-  cmd->add_option("DIR", *dir, "an existing folder")->required();
+  cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
     auto files = makeDemo();
-    if (files.size() != 2) throw Failure("the demo could not be made");
+    if (files.size() != 4) throw Failure("the demo could not be made");
     for (const auto& f : files) writeFileBytes(*dir + "/" + f.name, f.bytes);
   });
 }

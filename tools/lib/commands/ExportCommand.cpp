@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -62,11 +61,13 @@ void AddExportCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand(
       "export", "Write the pictures of animation file IN, exactly as play shows them, in other formats");
   auto a = std::make_shared<ExportArgs>();
-  cmd->add_option("IN", a->in, "the animation file")->required();
-  cmd->add_option("--flc", a->flc, "a standard FLC file (AF12h) of the same frames, ring frame included");
+  cmd->add_option("IN", a->in, "the animation file")->required()->type_name("IN");
+  cmd->add_option("--flc", a->flc, "a standard FLC file (AF12h) of the same frames, ring frame included")
+      ->type_name("OUT");
   cmd->add_option("--png", a->png,
-                  "a folder of indexed PNGs, DIR/000001.png on, one per frame, palettes as the screen shows them");
-  cmd->add_option("--gif", a->gif, "an animated GIF that loops, with the file's frame time");
+                  "a folder of indexed PNGs, DIR/000001.png on, one per frame, palettes as the screen shows them")
+      ->type_name("DIR");
+  cmd->add_option("--gif", a->gif, "an animated GIF that loops, with the file's frame time")->type_name("OUT");
   cmd->add_flag("--screen", a->screen, "with --png: whole 640x480 screens, the picture centred, as play --dump writes");
   cmd->callback([a] {
     if (a->flc.empty() && a->png.empty() && a->gif.empty()) throw Failure("export: give --flc, --png or --gif");

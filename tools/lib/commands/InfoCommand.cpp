@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <map>
 
@@ -24,8 +23,8 @@ struct InfoArgs {
 
 // Where the bytes of the file go; the parts add up to its size.
 struct Totals {
-  size_t header = ANIM_HEADER_SIZE, beforeFirstFrame = 0, frameHeaders = 0, chunkHeaders = 0, stored = 0,
-         expanded = 0, afterRingFrame = 0, chunks = 0;
+  size_t header = ANIM_HEADER_SIZE, beforeFirstFrame = 0, frameHeaders = 0, chunkHeaders = 0, stored = 0, expanded = 0,
+         afterRingFrame = 0, chunks = 0;
   struct PerType {
     size_t chunks = 0, stored = 0, expanded = 0;
   };
@@ -92,8 +91,8 @@ void printText(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
   }
   std::printf("chunks by type:\n");
   for (const auto& [name, k] : t.byType)
-    std::printf("  %-10s %6zu chunks, %10zu bytes stored, %10zu expanded, ratio %s\n", name.c_str(), k.chunks,
-                k.stored, k.expanded, ratio(k.expanded, k.stored).c_str());
+    std::printf("  %-10s %6zu chunks, %10zu bytes stored, %10zu expanded, ratio %s\n", name.c_str(), k.chunks, k.stored,
+                k.expanded, ratio(k.expanded, k.stored).c_str());
   std::printf(
       "total %zu bytes: header %zu, before the first frame %zu, %zu frame headers %zu, %zu chunk headers %zu, "
       "bodies %zu (expanded %zu, ratio %s), after the ring frame %zu\n",
@@ -155,9 +154,10 @@ void printScript(const InfoArgs& a, std::span<const uint8_t> file) {
   const size_t body = file.size() - ANIM_HEADER_SIZE;
   const size_t kept = std::min<size_t>(body, 16384 - ANIM_HEADER_SIZE);
   if (a.json) {
-    std::printf("{\n  \"file\": %s,\n  \"type\": \"script\",\n  \"width\": %u,\n  \"height\": %u,\n"
-                "  \"body_size\": %zu,\n  \"body_kept\": %zu,\n  \"file_size\": %zu\n}\n",
-                jsonString(a.in).c_str(), unsigned(h.width), unsigned(h.height), body, kept, file.size());
+    std::printf(
+        "{\n  \"file\": %s,\n  \"type\": \"script\",\n  \"width\": %u,\n  \"height\": %u,\n"
+        "  \"body_size\": %zu,\n  \"body_kept\": %zu,\n  \"file_size\": %zu\n}\n",
+        jsonString(a.in).c_str(), unsigned(h.width), unsigned(h.height), body, kept, file.size());
   } else {
     std::printf("%s: script, width %u, height %u (the rectangle its first clear fills)\n", a.in.c_str(),
                 unsigned(h.width), unsigned(h.height));
@@ -170,7 +170,7 @@ void printScript(const InfoArgs& a, std::span<const uint8_t> file) {
 void AddInfoCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("info", "Describe animation or script file IN: size, speed, frames and chunks");
   auto a = std::make_shared<InfoArgs>();
-  cmd->add_option("IN", a->in, "the file")->required();
+  cmd->add_option("IN", a->in, "an animation or script file")->required()->type_name("IN");
   cmd->add_flag("--frames", a->frames, "list every frame record with its chunks: type, stored and expanded size");
   cmd->add_flag("--json", a->json, "the same as one JSON object");
   cmd->callback([a] {

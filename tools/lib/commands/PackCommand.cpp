@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 
 #include "tools/lib/AnimWriter.h"
@@ -35,13 +34,16 @@ void AddPackCommand(CLI::App& app) {
   cmd->add_option("INPUT", a->inputs,
                   "a folder of PNG files (taken in name order), PNG files in the order given, or one GIF, FLI or "
                   "FLC file. 8-bit indexed PNGs are used as they are; other pictures are reduced to 256 colours")
-      ->required();
-  cmd->add_option("-o,--output", a->out, "the animation file to write")->required();
+      ->required()
+      ->type_name("PATH");
+  cmd->add_option("-o,--output", a->out, "the animation file to write")->required()->type_name("OUT");
   cmd->add_option("--speed", a->speed,
                   "milliseconds from one frame to the next (default: the FLI/FLC speed, the GIF's commonest delay, "
                   "else 70)")
-      ->check(CLI::Range(1, 65535));
-  cmd->add_option("--size", a->size, "scale every picture to WxH (at most 640x480); play centres smaller pictures");
+      ->check(CLI::Range(1, 65535))
+      ->type_name("MS");
+  cmd->add_option("--size", a->size, "scale every picture to WxH (at most 640x480); play centres smaller pictures")
+      ->type_name("WxH");
   cmd->add_option("--palette", a->palette,
                   "true-colour input: one palette for the whole animation (shared, the default) or one per frame, "
                   "changed by colour chunks between frames (per-frame)")

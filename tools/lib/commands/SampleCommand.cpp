@@ -22,8 +22,8 @@ void AddSampleCommand(CLI::App& app) {
   cmd->add_option("KIND", a->kind, "delta (a still picture, 10-30% changing per frame) or dithered (new every frame)")
       ->required()
       ->check(CLI::IsMember({"delta", "dithered"}));
-  cmd->add_option("FRAMES", a->frames, "1 to 65535")->required()->check(CLI::Range(1, 65535));
-  cmd->add_option("OUT", a->out, "the animation file to write")->required();
+  cmd->add_option("FRAMES", a->frames, "1 to 65535")->required()->check(CLI::Range(1, 65535))->type_name("N");
+  cmd->add_option("OUT", a->out, "the animation file to write")->required()->type_name("OUT");
   cmd->callback([a] {
     auto pictures = benchFrames(a->kind, a->frames);
     if (pictures.empty()) throw Failure("unknown sample kind '" + a->kind + "'");

@@ -20,10 +20,12 @@ struct SheetArgs {
 void AddSheetCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("sheet", "Write a contact sheet of the frames of IN, numbered, as a PNG");
   auto a = std::make_shared<SheetArgs>();
-  cmd->add_option("IN", a->in, "the animation file")->required();
-  cmd->add_option("-o,--output", a->out, "the PNG to write")->required();
-  cmd->add_option("--every", a->every, "every Nth frame: 1, 1+N, 1+2N, ... (default 1)")->check(CLI::Range(1, 65535));
-  cmd->add_option("--columns", a->columns, "frames per row (default 8)")->check(CLI::Range(1, 1000));
+  cmd->add_option("IN", a->in, "the animation file")->required()->type_name("IN");
+  cmd->add_option("-o,--output", a->out, "the PNG to write")->required()->type_name("OUT.png");
+  cmd->add_option("--every", a->every, "every Nth frame: 1, 1+N, 1+2N, ... (default 1)")
+      ->check(CLI::Range(1, 65535))
+      ->type_name("N");
+  cmd->add_option("--columns", a->columns, "frames per row (default 8)")->check(CLI::Range(1, 1000))->type_name("C");
   cmd->callback([a] {
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
     const std::vector<AnimFrame> all = shownFrames(readAnimationFile(a->in, bytes));

@@ -26,6 +26,7 @@ constexpr uint16_t BLACK = 13;
 constexpr uint16_t BYTE_RUN = 15;
 constexpr uint16_t COPY = 16;
 constexpr unsigned FLI_JIFFY_US = 14286;  // 1/70 s
+constexpr uint16_t MAX_SIDE = 4096;       // larger pictures only scaled down would fit anyway
 
 // COLOUR_256 and COLOUR_64: packets of (skip, count, count x RGB), no pad.
 void decodeColour(BodyCursor& in, Palette& palette, bool sixBit) {
@@ -136,12 +137,23 @@ FlicReading readFlic(std::span<const uint8_t> file) {
   const unsigned frames = loadLe16(file, 6);
   uint16_t width = loadLe16(file, 8), height = loadLe16(file, 10);
   if (fli && (width == 0 || height == 0)) width = 320, height = 200;
-  if (width == 0 || height == 0) {
-    out.error = "header: empty picture size";
+  if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) {
+    out.error =
+        "header: picture size " + std::to_string(width) + "x" + std::to_string(height) + " outside 1x1 to 4096x4096";
     return out;
   }
   if (frames == 0) {
     out.error = "header: no frames";
+    return out;
+  }
+  if (uint64_t(frames) * width * height > MAX_DECODED_BYTES) {
+    out.error = "header: " + std::to_string(frames) + " frames of " + std::to_string(width) + "x" +
+                std::to_string(height) + " are more than flick holds at once (1 GB)";
+    return out;
+  }
+  const uint16_t depth = loadLe16(file, 12);
+  if (!fli && depth != 8 && depth != 0) {
+    out.error = "header: " + std::to_string(depth) + " bits a pixel; only 8-bit (256-colour) files are read";
     return out;
   }
   out.speedMs = fli ? uint32_t((uint64_t(loadLe16(file, 16)) * FLI_JIFFY_US + 500) / 1000) : loadLe32(file, 16);
@@ -177,8 +189,8 @@ FlicReading readFlic(std::span<const uint8_t> file) {
                       " does not fit its frame";
           return out;
         }
-        std::string error = decodeChunk(chunkType, file.subspan(at + CHUNK_HEADER_SIZE, chunkSize - CHUNK_HEADER_SIZE),
-                                        fli, shown);
+        std::string error =
+            decodeChunk(chunkType, file.subspan(at + CHUNK_HEADER_SIZE, chunkSize - CHUNK_HEADER_SIZE), fli, shown);
         if (!error.empty()) {
           out.error = chunkWhere + " (type " + std::to_string(chunkType) + "): " + error;
           return out;

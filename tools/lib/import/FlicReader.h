@@ -16,6 +16,10 @@
 
 namespace tools {
 
+// The most bytes of decoded pictures an import holds at once: a short file
+// may claim thousands of large frames.
+constexpr uint64_t MAX_DECODED_BYTES = uint64_t(1) << 30;
+
 constexpr uint16_t FLI_MAGIC = 0xAF11;
 constexpr uint16_t FLC_MAGIC = 0xAF12;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/lib/import/FlicReader.h"
+
 namespace tools {
 
 namespace {
@@ -39,6 +41,47 @@ void fillRect(RgbaPicture& canvas, int left, int top, int width, int height, Col
     }
 }
 
+constexpr unsigned MAX_SIDE = 4096;
+
+// giflib allocates each image's raster from its descriptor before it reads
+// a pixel: the descriptors are read first, so that a short file cannot
+// claim gigabytes. Empty when every image is at most MAX_SIDE a side and
+// all of them together fit MAX_DECODED_BYTES.
+std::string imageSizeProblem(std::span<const uint8_t> f) {
+  auto le16 = [&](size_t at) { return at + 1 < f.size() ? unsigned(f[at] | f[at + 1] << 8) : 0u; };
+  auto tableSize = [](uint8_t flags) { return (flags & 0x80) ? size_t(3) << ((flags & 7) + 1) : 0; };
+  // Passes over data sub-blocks; false when the file ends first.
+  auto skipBlocks = [&](size_t& at) {
+    while (at < f.size() && f[at] != 0) at += size_t(f[at]) + 1;
+    return at++ < f.size();
+  };
+  if (f.size() < 13) return {};  // giflib reports it
+  size_t at = 13 + tableSize(f[10]);
+  unsigned image = 0;
+  uint64_t pixels = 0;
+  while (at < f.size()) {
+    const uint8_t kind = f[at];
+    if (kind == 0x21) {  // an extension: its label, then sub-blocks
+      at += 2;
+      if (!skipBlocks(at)) break;
+    } else if (kind == 0x2C) {  // an image: descriptor, local table, code size, sub-blocks
+      ++image;
+      const unsigned w = le16(at + 5), h = le16(at + 7);
+      if (w > MAX_SIDE || h > MAX_SIDE)
+        return "image " + std::to_string(image) + " is " + std::to_string(w) + "x" + std::to_string(h) +
+               ", larger than 4096x4096";
+      pixels += uint64_t(w) * h;
+      if (pixels > MAX_DECODED_BYTES) return "the images are more than flick holds at once (1 GB)";
+      if (at + 9 >= f.size()) break;
+      at += 10 + tableSize(f[at + 9]) + 1;
+      if (!skipBlocks(at)) break;
+    } else {
+      break;  // the trailer, or something giflib will report
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 bool isGif(std::span<const uint8_t> file) {
@@ -47,6 +90,7 @@ bool isGif(std::span<const uint8_t> file) {
 
 GifReading readGif(std::span<const uint8_t> file) {
   GifReading out;
+  if (!(out.error = imageSizeProblem(file)).empty()) return out;
   Input input{file, 0};
   int code = 0;
   GifFileType* gif = DGifOpen(&input, readBytes, &code);
@@ -60,8 +104,16 @@ GifReading readGif(std::span<const uint8_t> file) {
     return out;
   }
   const int width = gif->SWidth, height = gif->SHeight;
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || gif->ImageCount <= 0) {
-    out.error = width <= 0 || height <= 0 ? "empty logical screen" : gif->ImageCount <= 0 ? "no images" : "screen too large";
+  if (width <= 0 || height <= 0 || unsigned(width) > MAX_SIDE || unsigned(height) > MAX_SIDE || gif->ImageCount <= 0) {
+    out.error = width <= 0 || height <= 0 ? "empty logical screen"
+                : gif->ImageCount <= 0    ? "no images"
+                                          : "screen too large";
+    DGifCloseFile(gif, &code);
+    return out;
+  }
+  if (uint64_t(gif->ImageCount) * uint64_t(width) * uint64_t(height) * 4 > MAX_DECODED_BYTES) {
+    out.error = std::to_string(gif->ImageCount) + " images of " + std::to_string(width) + "x" +
+                std::to_string(height) + " are more than flick holds at once (1 GB)";
     DGifCloseFile(gif, &code);
     return out;
   }

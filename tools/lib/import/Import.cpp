@@ -1,6 +1,7 @@
 #include "tools/lib/import/Import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 
@@ -30,8 +31,10 @@ std::vector<std::string> pngFilesIn(const std::string& dir, std::string& error) 
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (hasPngName(it->path()) && it->is_regular_file(ec)) files.push_back(it->path().string());
-  if (ec) error = "cannot read the folder " + dir + ": " + ec.message();
-  else if (files.empty()) error = dir + ": no PNG files in the folder";
+  if (ec)
+    error = "cannot read the folder " + dir + ": " + ec.message();
+  else if (files.empty())
+    error = dir + ": no PNG files in the folder";
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -42,6 +45,17 @@ Picture scaled(const Picture& p, uint16_t w, uint16_t h) {
   for (unsigned y = 0; y < h; ++y)
     for (unsigned x = 0; x < w; ++x) out.at(x, y) = p.at(x * p.width / w, y * p.height / h);
   return out;
+}
+
+std::string tooLarge(const std::string& name, unsigned w, unsigned h) {
+  return name + ": pictures of " + sizeText(w, h) + " are larger than the 640x480 screen (give --size)";
+}
+
+// Pictures too large for the screen are refused before they are decoded,
+// unless they are to be scaled.
+std::string screenFit(const std::string& name, unsigned w, unsigned h, const ImportOptions& o) {
+  if (o.width || (w <= play::MAX_WIDTH && h <= play::MAX_HEIGHT)) return {};
+  return tooLarge(name, w, h);
 }
 
 // The same size for all, then the size asked for, within the screen.
@@ -55,8 +69,7 @@ std::string fitFrames(std::vector<AnimFrame>& frames, const std::vector<std::str
              sizeText(p.width, p.height) + ", not " + sizeText(first.width, first.height) + " like the first";
   }
   const uint16_t w = o.width ? o.width : first.width, h = o.height ? o.height : first.height;
-  if (w == 0 || h == 0 || w > play::MAX_WIDTH || h > play::MAX_HEIGHT)
-    return names[0] + ": pictures of " + sizeText(w, h) + " are larger than the 640x480 screen (give --size)";
+  if (w == 0 || h == 0 || w > play::MAX_WIDTH || h > play::MAX_HEIGHT) return tooLarge(names[0], w, h);
   for (AnimFrame& f : frames) f.picture = scaled(f.picture, w, h);
   return {};
 }
@@ -129,6 +142,7 @@ Imported importPngs(const std::vector<std::string>& files, const ImportOptions& 
 
 Imported importGif(const std::string& name, std::span<const uint8_t> bytes, const ImportOptions& options) {
   Imported out;
+  if (!(out.error = screenFit(name, play::loadLe16(bytes, 6), play::loadLe16(bytes, 8), options)).empty()) return out;
   GifReading gif = readGif(bytes);
   if (!gif.ok()) {
     out.error = name + ": " + gif.error;
@@ -153,6 +167,7 @@ Imported importGif(const std::string& name, std::span<const uint8_t> bytes, cons
 
 Imported importFlic(const std::string& name, std::span<const uint8_t> bytes, const ImportOptions& options) {
   Imported out;
+  if (!(out.error = screenFit(name, play::loadLe16(bytes, 8), play::loadLe16(bytes, 10), options)).empty()) return out;
   FlicReading flic = readFlic(bytes);
   if (!flic.ok()) {
     out.error = name + ": " + flic.error;

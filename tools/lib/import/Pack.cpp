@@ -13,7 +13,8 @@ WriteResult packAnimation(const std::vector<std::string>& inputs, const PackOpti
   }
   WriterOptions writer;
   const uint32_t own = imported.speedMs.value_or(DEFAULT_PACK_SPEED);
-  writer.speed = options.speed ? *options.speed : uint16_t(std::clamp<uint32_t>(own ? own : DEFAULT_PACK_SPEED, 1, 0xFFFF));
+  writer.speed =
+      options.speed ? *options.speed : uint16_t(std::clamp<uint32_t>(own ? own : DEFAULT_PACK_SPEED, 1, 0xFFFF));
   return writeAnimation(imported.frames, writer);
 }
 

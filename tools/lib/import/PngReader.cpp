@@ -52,7 +52,8 @@ bool decode(Source* source, std::FILE* file) {
     png_colorp colours = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colours, &count))
-      for (int i = 0; i < count && i < 256; ++i) out.palette[size_t(i)] = {colours[i].red, colours[i].green, colours[i].blue};
+      for (int i = 0; i < count && i < 256; ++i)
+        out.palette[size_t(i)] = {colours[i].red, colours[i].green, colours[i].blue};
   } else {
     if (depth == 16) png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);

@@ -222,11 +222,12 @@ TEST(Adapters, TextScreenFollowsTheBankInTextMode) {
   EXPECT_EQ(memory.read8(0xB8000 + 0x1000), 'B');
 }
 
-TEST(AdapterFactory, EveryNameBuildsItsBoard) {
-  const char* names[] = {"vesa",   "ati",    "everex",   "everex-trident", "everex-et4000", "trident",
-                         "video7", "cirrus", "paradise", "chipstech",      "tseng3000",     "tseng4000",
-                         "aheada", "aheadb", "oak",      "compaq",         "none"};
-  for (const char* name : names) {
+TEST(AdapterFactory, EveryNameOfTheTableBuildsItsBoard) {
+  std::vector<std::string_view> names = AdapterNames();
+  ASSERT_GE(names.size(), 17u);
+  EXPECT_EQ(names.front(), "vesa");  // the default
+  EXPECT_EQ(names.back(), "none");
+  for (std::string_view name : names) {
     auto adapter = CreateAdapter(name, 512, 64);
     ASSERT_NE(adapter, nullptr) << name;
     EXPECT_EQ(adapter->vramKb(), 512u);

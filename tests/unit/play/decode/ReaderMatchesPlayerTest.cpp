@@ -78,7 +78,8 @@ TEST_F(ReaderMatchesPlayer, TheFormatsOddButSoundCorners) {
   b.endFrame(7);
   b.beginFrame();
   b.fillerChunk(40);
-  b.chunk(play::CHUNK_COMPRESSED | play::CHUNK_WORD_DELTA, Bytes{2, 0, 0xFE, 0xFF, 1, 0, 2, 0xFF, 3, 4, 1, 0, 0, 1, 5, 6});
+  b.chunk(play::CHUNK_COMPRESSED | play::CHUNK_WORD_DELTA,
+          Bytes{2, 0, 0xFE, 0xFF, 1, 0, 2, 0xFF, 3, 4, 1, 0, 0, 1, 5, 6});
   b.chunk(play::CHUNK_COMPRESSED | play::CHUNK_LINE_DELTA, Bytes{1, 0, 3, 0, 1, 1, 0xFE, 2, 0, 1, 7, 1, 9});
   b.endFrame();
   b.emptyFrame();

@@ -155,6 +155,7 @@ TEST(ScriptRoutines, AfterARoutineThePlayOptionsAreBack) {
   c.raw({0x36, 0xC7, 0x06, 0x04, 0x00, 0x00, 0x00, 0xCB});  // mov word ss:[4], 0 (LoopCount); retf
   rig.script("MENU", CallingScript(rig, c));
   PlayerHarness h;
+  h.host.breakAtPoll = 500;  // a play looping until ESC would be ended here
   auto run = h.runProgram(rig.tail("MENU"));
   EXPECT_EQ(Frames(h.host).size(), 2u);
   EXPECT_EQ(run.err, "");

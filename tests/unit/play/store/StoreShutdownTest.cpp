@@ -56,18 +56,39 @@ class StoreShutdownTest : public store_test::StoreTest {
   std::string swapName_;
 };
 
-TEST_F(StoreShutdownTest, CtrlBreakGivesBackTheHandleAndDeletesTheSwapFileOnce) {
+// Every break the host delivers: SIGINT, SIGTERM, the terminal's SIGHUP and SIGQUIT.
+class BreakShutdownTest : public StoreShutdownTest, public ::testing::WithParamInterface<machine::BreakKind> {};
+
+TEST_P(BreakShutdownTest, CtrlBreakGivesBackTheHandleAndDeletesTheSwapFileOnce) {
   bool resumed = false;
   machine::ProcessEnd end = runWholePlayer([&](Player& p) {
     takeEmsAndSwap(p);
-    host.breakNow = machine::BreakKind::Interrupt;
+    host.breakNow = GetParam();
     uint16_t handle;
     machine::FarPtr bytes;
     NewBlock(p, handle, bytes);  // the system ends the process at its next call
     resumed = true;
   });
   EXPECT_FALSE(resumed);
-  EXPECT_EQ(end.breakKind, machine::BreakKind::Interrupt);
+  EXPECT_EQ(end.breakKind, GetParam());
+  expectGivenBackOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBreak, BreakShutdownTest,
+                         ::testing::Values(machine::BreakKind::Interrupt, machine::BreakKind::Terminate,
+                                           machine::BreakKind::Hangup, machine::BreakKind::Quit));
+
+// A lost X connection: the host runs the ending where the program stands,
+// since Xlib's handler may not return, and the process exits after it.
+TEST_F(StoreShutdownTest, AnEndingInPlaceGivesThemBackOnceBeforeTheHostExits) {
+  machine::ProcessEnd end = runWholePlayer([&](Player& p) {
+    takeEmsAndSwap(p);
+    machine().terminateInPlace(machine::BreakKind::HostFailure);
+    EXPECT_EQ(machine().ems.callCount(Ems::DEALLOCATE), 1u);
+    EXPECT_TRUE(dir.names().empty());
+  });
+  // Here the host would have exited; the process's own end runs nothing twice.
+  EXPECT_EQ(end.breakKind, machine::BreakKind::HostFailure);
   expectGivenBackOnce();
 }
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The demo menu in a real window under Xvfb: over each button the pointer
+# takes that button's shape (seen in a screenshot of the window), a click
+# plays the button's animation, and ESC in it ends the run with status 0.
+# Needs xvfb, xdotool and imagemagick; skipped without them.
+# Usage: window_menu.sh PLAY FLICK
+set -euo pipefail
+
+PLAY=$1
+FLICK=$2
+SCALE=2
+
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+CONVERT=$(command -v magick || true)
+[ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
+[ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
+
+work=$(mktemp -d)
+xvfb_pid="" play_pid=""
+cleanup() {
+  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir "$work/demo"
+"$FLICK" demo "$work/demo" || fail "flick could not make the demo"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+(cd "$work/demo" && exec "$PLAY" --scale=$SCALE --dump="$work/dump" MENU.FLC) >"$work/out.txt" 2>"$work/err.txt" &
+play_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  kill -0 "$play_pid" 2>/dev/null || fail "play ended before its menu: $(cat "$work/err.txt")"
+  window=$(xdotool search --onlyvisible --name '^play - ' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && grep -q ' wait' "$work/dump/index.txt" 2>/dev/null && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no visible play window"
+grep -q ' wait' "$work/dump/index.txt" || fail "the menu never waited for a choice"
+
+# pixel X Y: the colour of the window's screen pixel (X, Y) in a fresh screenshot.
+pixel() {
+  import -window "$window" "$work/shot.png"
+  "$CONVERT" "$work/shot.png" -format "%[pixel:p{$(($1 * SCALE)),$(($2 * SCALE))}]" info:
+}
+# pointer_over X Y DX DY COLOUR: moves the mouse to screen (X, Y) and waits
+# until the pointer's pixel (DX, DY) from its corner shows COLOUR.
+pointer_over() {
+  local x=$1 y=$2 dx=$3 dy=$4 want=$5 got=""
+  xdotool mousemove --window "$window" $((x * SCALE)) $((y * SCALE))
+  for _ in $(seq 50); do
+    got=$(pixel $((x + dx)) $((y + dy)))
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "over ($x, $y) the pointer shows $got at +$dx,+$dy, not $want"
+}
+# The ring over the first button, the frame over the second: the colours the
+# DAC shows for the menu's pointer colours.
+pointer_over 150 220 28 16 "srgb(255,203,0)"
+cp "$work/shot.png" "$work/ring.png"
+pointer_over 420 220 6 16 "srgb(0,203,255)"
+pointer_over 150 220 28 16 "srgb(255,203,0)"
+
+# A click (held until the play starts) plays the first button's animation.
+xdotool mousedown --window "$window" 1
+for _ in $(seq 100); do
+  grep -q ' frame SHAPES.FLC ' "$work/dump/index.txt" && break
+  sleep 0.1
+done
+xdotool mouseup --window "$window" 1
+grep -q ' frame SHAPES.FLC ' "$work/dump/index.txt" || fail "the click played nothing"
+
+xdotool keydown --window "$window" Escape 2>/dev/null || true
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$play_pid" 2>/dev/null; then
+    set +e
+    wait "$play_pid"
+    status=$?
+    set -e
+    play_pid=""
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "play did not end after ESC"
+[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+[ -n "${FLICK_MENU_SHOT:-}" ] && cp "$work/ring.png" "$FLICK_MENU_SHOT"
+echo "PASS: the pointer took each button's shape, a click played SHAPES.FLC, ESC ended play with status 0"

@@ -1,0 +1,17 @@
+#pragma once
+// Directive files (INSTALL.DAT) for the installer: the two header lines and
+// the lines given, each ending in CR LF.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+std::string directiveFile(std::initializer_list<std::string_view> lines);
+
+// A complete example: a directory, three copies ("A.TXT", "B.TXT",
+// "C.TXT"), and a query whose answers A, B and N pick a renamed copy, a
+// batch file holding the destination path, or neither.
+std::string sampleDirective();
+
+}  // namespace tools
