@@ -8,9 +8,9 @@
 # without) and written by the project's writer (bench/pal8_to_anim).
 # Each round times the four commands in turn (hyperfine, a few runs each);
 # the ratio play/FFmpeg is given as the median of the rounds and its range.
-# Content too large to hold many frames in one file (the player maps up to
-# 32 MB) is played in several passes: play -lN, and FFmpeg -stream_loop,
-# which decodes the ring frame of each pass too.
+# The lavfi content is played in four passes (one file holds at most 32 MB,
+# and a single pass of it takes little longer than start-up): play -l4, and
+# FFmpeg -stream_loop 3, which decodes the ring frame of each pass too.
 # Needs ffmpeg and hyperfine (Debian packages).
 # Usage: bench/playback.sh [BUILD_DIR] [ROUNDS] [CONTENT...]
 #   CONTENT: delta dithered mandelbrot life cellauto testsrc2 (default: all)
@@ -68,7 +68,7 @@ make_content() {
 
 for kind in "${contents[@]}"; do
   frames=$(make_content "$kind")
-  passes=$([ "$kind" = mandelbrot ] && echo 4 || echo 1)
+  case $kind in delta | dithered) passes=1 ;; *) passes=4 ;; esac
   for round in $(seq "$rounds"); do
     hyperfine --style none --warmup 1 --runs 3 --export-json "$work/$kind-$round.json" \
       -n start "$build/play --video=headless -s0 $work/$kind-one.ct" \
