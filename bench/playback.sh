@@ -8,6 +8,9 @@
 # without) and written by the project's writer (bench/pal8_to_anim).
 # Each round times the four commands in turn (hyperfine, a few runs each);
 # the ratio play/FFmpeg is given as the median of the rounds and its range.
+# The lavfi content is played in four passes (one file holds at most 32 MB,
+# and a single pass of it takes little longer than start-up): play -l4, and
+# FFmpeg -stream_loop 3, which decodes the ring frame of each pass too.
 # Needs ffmpeg and hyperfine (Debian packages).
 # Usage: bench/playback.sh [BUILD_DIR] [ROUNDS] [CONTENT...]
 #   CONTENT: delta dithered mandelbrot life cellauto testsrc2 (default: all)
@@ -31,7 +34,8 @@ lavfi_raw() {
     -f rawvideo -pix_fmt pal8 -y "$out"
 }
 
-# Writes $work/KIND.ct, $work/KIND.flc and $work/KIND-one.ct; prints the frame count.
+# Writes $work/KIND.ct, $work/KIND.flc and $work/KIND-one.ct; prints the
+# frame count of one pass.
 make_content() {
   local kind=$1 frames
   case $kind in
@@ -64,22 +68,24 @@ make_content() {
 
 for kind in "${contents[@]}"; do
   frames=$(make_content "$kind")
+  case $kind in delta | dithered) passes=1 ;; *) passes=4 ;; esac
   for round in $(seq "$rounds"); do
     hyperfine --style none --warmup 1 --runs 3 --export-json "$work/$kind-$round.json" \
       -n start "$build/play --video=headless -s0 $work/$kind-one.ct" \
-      -n play "$build/play --video=headless -s0 $work/$kind.ct" \
+      -n play "$build/play --video=headless -s0 -l$passes $work/$kind.ct" \
       -n ffmpeg-start "ffmpeg -v error -threads 1 -i $work/$kind.flc -frames:v 1 -f null -" \
-      -n ffmpeg "ffmpeg -v error -threads 1 -i $work/$kind.flc -f null -" >/dev/null 2>"$work/hyperfine.log" ||
+      -n ffmpeg "ffmpeg -v error -threads 1 -stream_loop $((passes - 1)) -i $work/$kind.flc -f null -" \
+      >/dev/null 2>"$work/hyperfine.log" ||
       { cat "$work/hyperfine.log" >&2; exit 1; }
   done
-  python3 - "$work" "$kind" "$frames" "$rounds" <<'PY'
+  python3 - "$work" "$kind" "$frames" "$rounds" "$passes" <<'PY'
 import json, statistics, sys
-work, kind, frames, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+work, kind, frames, rounds, passes = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 plays, ffs, ratios = [], [], []
 for r in range(1, rounds + 1):
     t = {x["command"]: x["median"] for x in json.load(open(f"{work}/{kind}-{r}.json"))["results"]}
-    play = frames / max(1e-9, t["play"] - t["start"])
-    ff = frames / max(1e-9, t["ffmpeg"] - t["ffmpeg-start"])
+    play = passes * frames / max(1e-9, t["play"] - t["start"])
+    ff = passes * (frames + (passes > 1)) / max(1e-9, t["ffmpeg"] - t["ffmpeg-start"])
     plays.append(play); ffs.append(ff); ratios.append(play / ff)
 med = statistics.median
 print(f"{kind:10s} play {med(plays):7.0f} frames/s   ffmpeg {med(ffs):7.0f} frames/s   "
