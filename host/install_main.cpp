@@ -1,7 +1,6 @@
 // install: the product installer on the modelled PC.
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "host/lib/HeadlessInstallHost.h"
 #include "host/lib/InstallOptions.h"
 #include "host/lib/Options.h"
+#include "host/lib/ProcessPaths.h"
 #include "host/lib/Signals.h"
 #include "host/lib/TerminalHost.h"
 #include "install/MainRoutine.h"
@@ -26,17 +26,6 @@ __attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEa
 int fail(const std::string& message) {
   std::fprintf(stderr, "install: %s\n", message.c_str());
   return HOST_FAILURE;
-}
-
-std::string currentDirectory() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
-
-std::string executablePath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string("/INSTALL.EXE");
 }
 
 void writeStdout(const std::string& bytes) {
@@ -85,12 +74,12 @@ int main(int argc, char** argv) {
   machine::Machine pc(*hostIo, config);
   std::string driveError = host::applyDrives(options, pc.files);
   if (!driveError.empty()) return fail(driveError);
-  std::string workingDir = currentDirectory();
+  std::string workingDir = host::currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
   // The program reads no arguments; the words still make its command tail, as DOS would pass them.
   host::CommandTail tail = host::buildCommandTail(options.dosArgs, pc.files, workingDir);
   if (!tail.error.empty()) return fail(tail.error);
-  std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\INSTALL.EXE");
+  std::string programPath = pc.files.dosPathOf(host::executablePath()).value_or("C:\\INSTALL.EXE");
 
   host::installBreakSignals();
   if (terminal) {

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "host/lib/CommandTail.h"
 #include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
+#include "host/lib/ProcessPaths.h"
 #include "host/lib/PlayHost.h"
 #include "host/lib/Signals.h"
 #include "host/lib/X11Errors.h"
@@ -32,17 +32,6 @@ __attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEa
 int fail(const std::string& message) {
   std::fprintf(stderr, "play: %s\n", message.c_str());
   return HOST_FAILURE;
-}
-
-std::string currentDirectory() {
-  char buf[PATH_MAX];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
-
-std::string executablePath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string("/PLAY.EXE");
 }
 
 }  // namespace
@@ -84,7 +73,7 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     _exit(HOST_FAILURE);
   });
-  std::string workingDir = currentDirectory();
+  std::string workingDir = host::currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
   std::vector<std::string> dosArgs = options.dosArgs;
   std::string notices;
@@ -92,7 +81,7 @@ int main(int argc, char** argv) {
   std::fputs(notices.c_str(), stderr);
   host::CommandTail tail = host::buildCommandTail(dosArgs, pc.files, workingDir);
   if (!tail.error.empty()) return fail(tail.error);
-  std::string programPath = pc.files.dosPathOf(executablePath()).value_or("C:\\PLAY.EXE");
+  std::string programPath = pc.files.dosPathOf(host::executablePath()).value_or("C:\\PLAY.EXE");
 
   machine::ProcessEnd end = pc.run(programPath, tail.tail, play::ImageLayout::TOTAL_PARAS,
                                    [&](const machine::Process& process) { play::ProcessEntry(pc, process); });
