@@ -4,6 +4,7 @@
 # SIGTERM or (under Xvfb with a window manager) closing the window.
 play=$1 flick=$2
 . "$(dirname "$0")/lib.bash"
+. "$(dirname "$0")/window.bash"
 cd "$tmp"
 "$flick" sample delta 5 five.ct && "$flick" export five.ct --flc x.flc && "$flick" pack x.flc -o packed.ct ||
   { echo "FAIL cannot make the files"; exit 1; }
@@ -65,10 +66,8 @@ ok "a script naming it: nothing converted" nothing_left
 # title names the file as given: the copy has its base name.
 if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
   command -v xprop >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n 1 display)"
+  start_xvfb "$PWD" || { echo "FAIL Xvfb did not start: $(cat xvfb.log)"; failures=$((failures + 1)); }
+  xvfb=$XVFB_PID
   openbox >/dev/null 2>&1 &
   wm=$!
   # The window manager is ready when it has marked the root window.

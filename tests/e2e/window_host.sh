@@ -10,8 +10,8 @@ play=$1 flick=$2
 for tool in Xvfb openbox xdotool xprop import compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
-CONVERT=$(command -v magick || true)
-[ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
+. "$(dirname "$0")/window.bash"
+CONVERT=$(imagemagick_convert)
 cd "$tmp"
 "$flick" demo "$tmp" >/dev/null || { echo "FAIL cannot make the demo"; exit 1; }
 
@@ -40,12 +40,9 @@ check() {  # check NAME COMMAND...
 }
 
 start_x() {
-  rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb=$!
+  start_xvfb "$tmp" || { pids+=("$XVFB_PID"); echo "FAIL Xvfb did not start"; exit 1; }
+  xvfb=$XVFB_PID
   pids+=("$xvfb")
-  wait_for 10 test -s "$tmp/display" || { echo "FAIL Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -n 1 "$tmp/display")"
   openbox >/dev/null 2>&1 &
   pids+=("$!")
   # A window manager announces itself on the root window.

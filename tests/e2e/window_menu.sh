@@ -5,6 +5,7 @@
 # Needs xvfb, xdotool and imagemagick; skipped without them.
 # Usage: window_menu.sh PLAY FLICK
 set -euo pipefail
+. "$(dirname "$0")/window.bash"
 
 PLAY=$1
 FLICK=$2
@@ -21,8 +22,7 @@ fail() {
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-CONVERT=$(command -v magick || true)
-[ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
+CONVERT=$(imagemagick_convert)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
 
 work=$(mktemp -d)
@@ -38,15 +38,8 @@ trap cleanup EXIT
 mkdir "$work/demo"
 "$FLICK" demo "$work/demo" || fail "flick could not make the demo"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
+xvfb_pid=$XVFB_PID
 
 (cd "$work/demo" && exec "$PLAY" --scale=$SCALE --dump="$work/dump" MENU.FLC) >"$work/out.txt" 2>"$work/err.txt" &
 play_pid=$!

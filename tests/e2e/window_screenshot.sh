@@ -5,6 +5,7 @@
 # Needs the Debian packages xvfb, xdotool and imagemagick; skipped without them.
 # Usage: window_screenshot.sh PLAY FLICK
 set -euo pipefail
+. "$(dirname "$0")/window.bash"
 # A sanitizer build's leak check leaves out the window libraries' own memory.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:print_suppressions=0}"
 
@@ -28,9 +29,7 @@ fail() {
 for tool in Xvfb xdotool import identify compare; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-# ImageMagick's own convert (another one may stand first on the PATH).
-CONVERT=$(command -v magick || true)
-[ -n "$CONVERT" ] || { [ -x /usr/bin/convert ] && CONVERT=/usr/bin/convert; } || CONVERT=$(command -v convert || true)
+CONVERT=$(imagemagick_convert)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
 
 work=$(mktemp -d)
@@ -50,16 +49,8 @@ if [ -z "$ANIMATION" ]; then
 fi
 [ -f "$ANIMATION" ] || fail "no animation at $ANIMATION"
 
-# A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
+xvfb_pid=$XVFB_PID
 
 # Slow frames, looped until ESC, each also dumped as play shows it.
 "$PLAY" --scale=2 --dump="$work/dump" "$ANIMATION" -l0 -s40 >"$work/out.txt" 2>"$work/err.txt" &

@@ -1,0 +1,29 @@
+# Shared by the end-to-end scripts that drive a real window: a display of
+# their own under Xvfb, and ImageMagick to read its pictures.
+
+# ImageMagick's own convert (another one may stand first on the PATH);
+# prints nothing when there is none.
+imagemagick_convert() {
+  command -v magick && return
+  if [ -x /usr/bin/convert ]; then echo /usr/bin/convert; return; fi
+  command -v convert || true
+}
+
+# start_xvfb DIR: a display of our own (Xvfb picks a free number and tells
+# it through DIR/display); exports DISPLAY and sets XVFB_PID. Fails when
+# Xvfb does not start within 10 s, its messages in DIR/xvfb.log.
+start_xvfb() {
+  local dir=$1
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    if [ -s "$dir/display" ]; then
+      export DISPLAY=":$(head -n 1 "$dir/display")"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
