@@ -17,6 +17,7 @@
 
 #include "bench/BenchSupport.h"
 #include "play/decode/Expander.h"
+#include "play/decode/Palette.h"
 #include "play/decode/ScreenDecoders.h"
 #include "play/decode/Window.h"
 #include "tools/lib/AnimReader.h"
@@ -267,16 +268,83 @@ void BM_FileExpand(benchmark::State& state, const std::string& path) {
   state.counters["memcpy_x"] = tExpand / tCopy;
 }
 
+// The picture and colour bodies of a file's first frames as the decoders
+// meet them (expanded), in file order.
+struct FileBodies {
+  uint16_t width = 0, height = 0;
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> bodies;  // chunk type, body
+  size_t frames = 0;
+};
+
+constexpr size_t DECODE_FRAMES = 100;
+
+FileBodies BodiesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < play::ANIM_HEADER_SIZE) bench::Fail(path.c_str());
+  play::AnimHeader h = play::parseAnimHeader(file);
+  tools::AnimFrame start;
+  start.picture = tools::Picture(h.width, h.height);
+  tools::AnimReading reading = tools::readAnimation(file, start);
+  FileBodies fb;
+  fb.width = h.width;
+  fb.height = h.height;
+  for (const tools::RecordInfo& record : reading.records) {
+    if (fb.frames == DECODE_FRAMES) break;
+    ++fb.frames;
+    for (const tools::ChunkInfo& chunk : record.chunks) {
+      auto stored = std::span(file).subspan(chunk.offset + play::CHUNK_HEADER_SIZE, chunk.storedSize);
+      uint16_t type = uint16_t(chunk.chunk_type & ~play::CHUNK_COMPRESSED);
+      if (chunk.chunk_type & play::CHUNK_COMPRESSED)
+        fb.bodies.emplace_back(type, tools::lzssExpand(stored).output);
+      else
+        fb.bodies.emplace_back(type, std::vector<uint8_t>(stored.begin(), stored.end()));
+    }
+  }
+  return fb;
+}
+
+// The bodies of a file named on the command line decoded one after the
+// other by the picture and colour decoders (no expansion): frames per second
+// of that part of playback.
+void BM_FileDecode(benchmark::State& state, const std::string& path) {
+  FileBodies fb = BodiesOf(path);
+  auto b = std::make_unique<Bench>();
+  b->placeAnimation(fb.width, fb.height);
+  play::Player& p = b->player;
+  auto decode = [&] {
+    for (const auto& [type, body] : fb.bodies) {
+      std::span<const uint8_t> in(body);
+      switch (type) {
+        case play::CHUNK_COLOUR: play::DecodeColour(p, in); break;
+        case play::CHUNK_WORD_DELTA: play::DecodeWordDelta(p, in); break;
+        case play::CHUNK_LINE_DELTA: play::DecodeLineDelta(p, in); break;
+        case play::CHUNK_BLACK: play::FillBlack(p); break;
+        case play::CHUNK_BYTE_RUN: play::DecodeByteRun(p, in); break;
+        case play::CHUNK_COPY: play::CopyRows(p, in); break;
+        default: break;
+      }
+    }
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : state) decode();
+  auto [tDecode] = BestSecondsPer(decode);
+  state.counters["frames"] = double(fb.frames);
+  state.counters["frames_per_s"] = double(fb.frames) / tDecode;
+}
+
 }  // namespace
 
 // Arguments after the benchmark flags are animation files whose streams
-// BM_FileExpand measures (bench/playback.sh's content, for one).
+// BM_FileExpand and whose bodies BM_FileDecode measure (bench/playback.sh's content, for one).
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     std::string path = argv[i];
     std::string name = path.substr(path.find_last_of('/') + 1);
     benchmark::RegisterBenchmark(("BM_FileExpand/" + name).c_str(), BM_FileExpand, path)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_FileDecode/" + name).c_str(), BM_FileDecode, path)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "play/decode/Placement.h"
 #include "play/decode/ShortMoves.h"
 
 namespace play {
@@ -45,11 +46,29 @@ bool CarefulPacket(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t& x) {
   return true;
 }
 
+// A packet of up to SHORT bytes is written without a test of its length:
+// one 16-byte move of the literal's bytes or the repeated unit, then a
+// 16-byte move from a copy of the row as it was over the bytes past the
+// packet's end. Packets go left to right, so no byte from there on has been
+// written yet and the copy still holds what it should. (A test on the kind
+// stays: when it is guessed right, the next fill's place is known before
+// its count is read.)
+constexpr uint32_t SHORT = 16;
+
+inline void ShortMove(uint8_t* row, const uint8_t* before, uint32_t x, uint32_t bytes, const uint64_t v[2]) {
+  std::memcpy(row + x, v, SHORT);
+  std::memcpy(row + x + bytes, before + x + bytes, SHORT);
+}
+
 // A line whose 640 bytes lie in the bank showing, the usual case: packets go
 // straight to the row with one clip each, and the input left is tested once
 // for each run of packets that surely fits in it.
 template <class Unit>
 bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packets) {
+  // The row as it was, for the short packets (see ShortMove); a packet
+  // whose moves would reach past the shown columns takes the exact way.
+  alignas(SHORT) uint8_t before[SCREEN_WIDTH];
+  std::memcpy(before, row, shown);
   uint32_t x = 0;
   while (packets != 0) {
     const uint8_t* at = in.position();
@@ -67,19 +86,28 @@ bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packet
       at += 2;
       if (n >= 0) {
         uint32_t bytes = uint32_t(n) * Unit::BYTES;
-        if (x + bytes <= shown)
+        if (bytes <= SHORT && x + bytes + SHORT <= shown) {
+          uint64_t v[2];
+          std::memcpy(v, at, SHORT);
+          ShortMove(row, before, x, bytes, v);
+        } else if (x + bytes <= shown) {
           CopyBytes(row + x, at, bytes);
-        else if (x < shown)
+        } else if (x < shown) {
           std::memcpy(row + x, at, shown - x);
+        }
         at += bytes;
         x += bytes;
       } else {
         uint32_t bytes = uint32_t(-n) * Unit::BYTES;
         uint64_t pattern = PatternAt<Unit>(at);
-        if (x + bytes <= shown)
+        if (bytes <= SHORT && x + bytes + SHORT <= shown) {
+          uint64_t v[2] = {pattern, pattern};
+          ShortMove(row, before, x, bytes, v);
+        } else if (x + bytes <= shown) {
           FillPattern(row + x, pattern, bytes);
-        else if (x < shown)
+        } else if (x < shown) {
           FillPatternCut(row + x, pattern, shown - x);
+        }
         at += Unit::BYTES;
         x += bytes;
       }
