@@ -71,6 +71,13 @@ bool CarefulPacket(BodyReader& in, uint8_t* line, uint32_t width, uint32_t& x) {
 template <bool Slack>
 inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* from, size_t stride,
                       uint32_t count) {
+  // Most packets: two moves, whatever the count, so that no branch waits
+  // on it (the packets after write over the rest).
+  if (count <= 2 * MOVE && x + 2 * MOVE <= width) {
+    std::memcpy(line + x, from, MOVE);
+    std::memcpy(line + x + MOVE, from + stride, MOVE);
+    return;
+  }
   uint32_t moved = Slack ? count : (count + MOVE - 1) & ~(MOVE - 1);
   if (x + moved <= width) {
     for (uint32_t k = 0; k < count; k += MOVE, from += stride) std::memcpy(line + x + k, from, MOVE);
@@ -91,48 +98,57 @@ inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* 
 // what a row costs. The writer follows a literal with a run (a literal ends
 // where a run begins), and a run is always two bytes, so a step takes a
 // literal and the run after it at once: the place after both is known from
-// the literal's count alone. A step that finds no literal takes one run; a
+// the literal's count alone, and after a lone run from nothing read. A
 // literal followed by anything but a run is taken alone, the careful way.
 template <bool Slack>
 uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
   uint32_t packets = in.u8();
   uint32_t x = 0;
   whole = true;
-  while (packets != 0) {
-    const uint8_t* at = in.position();
-    // Steps that surely fit in the input left run without a test each.
-    size_t sure = size_t(in.end() - at) / FAST_STEP_INPUT;
-    if (sure == 0) {
-      whole = CarefulPacket(in, line, width, x);
-      if (!whole) break;
+  const uint8_t* at = in.position();
+  // Steps from before `sure` surely fit in the input left: no test each.
+  const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
+  while (packets >= 2 && at < sure) {
+    int32_t n = int8_t(at[0]);
+    if (n >= 0) {  // a lone run
+      PutPixels<Slack>(line, x, width, SPREAD.bytes[at[1]], 0, uint32_t(n));
+      x += uint32_t(n);
+      at += 2;
       --packets;
       continue;
     }
-    for (; sure != 0 && packets != 0; --sure) {
-      int32_t n = int8_t(at[0]);
-      int32_t literal = n >> 31;  // all ones for a literal, 0 for a run
-      // The literal's pixels, none when the step starts with a run; the run
-      // comes after them and the literal's count byte.
-      uint32_t literalPixels = uint32_t(literal & -n);
-      const uint8_t* run = at + (literal & (1 - n));
-      uint32_t taken = 1 - uint32_t(literal);  // packets in the step
-      if (int8_t(run[0]) < 0 || taken > packets) {
-        // Two literals in a row, or the row's last packet: this one alone.
-        in.moveTo(at);
-        CarefulPacket(in, line, width, x);
-        at = in.position();
-        --packets;
-        continue;
-      }
+    uint32_t literalPixels = uint32_t(-n);
+    const uint8_t* run = at + 1 + literalPixels;
+    uint32_t count = run[0];
+    if (count >= 0x80) {  // two literals in a row: the first alone
+      in.moveTo(at);
+      CarefulPacket(in, line, width, x);
+      at = in.position();
+      --packets;
+      continue;
+    }
+    const uint8_t* spread = SPREAD.bytes[run[1]];
+    if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width) {
+      // Both in two moves each, with one test (see PutPixels).
+      std::memcpy(line + x, at + 1, MOVE);
+      std::memcpy(line + x + MOVE, at + 1 + MOVE, MOVE);
+      x += literalPixels;
+      std::memcpy(line + x, spread, MOVE);
+      std::memcpy(line + x + MOVE, spread, MOVE);
+    } else {
       PutPixels<Slack>(line, x, width, at + 1, MOVE, literalPixels);
       x += literalPixels;
-      uint32_t count = run[0];
-      PutPixels<Slack>(line, x, width, SPREAD.bytes[run[1]], 0, count);
-      x += count;
-      at = run + 2;
-      packets -= taken;
+      PutPixels<Slack>(line, x, width, spread, 0, count);
     }
-    in.moveTo(at);
+    x += count;
+    at = run + 2;
+    packets -= 2;
+  }
+  in.moveTo(at);
+  // The row's last packet, and the packets near the body's end.
+  for (; packets != 0; --packets) {
+    whole = CarefulPacket(in, line, width, x);
+    if (!whole) break;
   }
   return x;
 }
