@@ -1,9 +1,11 @@
-// Line-delta and word-delta bodies of every packet shape, whole and cut short
-// anywhere, against a plain packet-by-packet model of the screen: short
-// packets next to each other and to the row's shown end, long ones, packets
-// past the rectangle's right edge, rows across the bank ends.
+// Byte-run, line-delta and word-delta bodies of every packet shape, whole
+// and cut short anywhere, against a plain packet-by-packet model of the
+// screen: short packets next to each other and to the row's shown end, long
+// ones, literals after literals and runs after runs, rows too short or too
+// long, packets past the rectangle's right edge, rows across the bank ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "play/decode/ScreenDecoders.h"
@@ -18,6 +20,7 @@ namespace {
 
 struct Shape {
   uint16_t width, height;
+  int centreX = -1;  // the centring playback picks when negative
 };
 
 // Random packets for one line of `width` columns in units of `unit` bytes:
@@ -76,6 +79,33 @@ Body WordDeltaBody(std::mt19937& rng, const Shape& s) {
   return body;
 }
 
+// Random byte-run rows: literals and runs in any order, of any length, the
+// rows' pixels adding up to less than, exactly or more than the width.
+Body ByteRunBody(std::mt19937& rng, const Shape& s) {
+  auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+  Body body;
+  for (unsigned y = 0; y < s.height + 2u; ++y) {
+    Body packets;
+    unsigned count = 0;
+    uint32_t target = pick(5) == 0 ? pick(s.width + 1) : s.width + (pick(3) == 0 ? pick(40) : 0);
+    for (uint32_t x = 0; x < target && count < 255; ++count) {
+      uint32_t n = pick(12) == 0 ? 1 + pick(128) : 1 + pick(36);
+      if (pick(2)) {
+        n = std::min(n, 128u);
+        packets.push_back(uint8_t(-int32_t(n)));
+        for (uint32_t k = 0; k < n; ++k) packets.push_back(uint8_t(rng()));
+      } else {
+        n = std::min(n - (pick(30) == 0), 127u);  // now and then a run of none
+        packets.insert(packets.end(), {uint8_t(n), uint8_t(rng())});
+      }
+      x += n;
+    }
+    body.push_back(uint8_t(count));
+    body.insert(body.end(), packets.begin(), packets.end());
+  }
+  return body;
+}
+
 // The screen as the packets of `body` leave it, one byte at a time, with
 // the decoders' rules for the shown rectangle and for a body cut short.
 struct Model {
@@ -83,6 +113,7 @@ struct Model {
   uint32_t ox, oy, shownWidth, shownHeight;
   std::span<const uint8_t> body;
   size_t at = 0;
+  std::vector<uint8_t> lineBuffer;  // byte run: the row before the first
 
   bool has(size_t n) const { return body.size() - at >= n; }
   uint8_t u8() { return body[at++]; }
@@ -124,6 +155,35 @@ struct Model {
       if (!whole || ++row >= shownHeight) return;
     }
   }
+  // Rows of `rowWidth` pixels; a row that comes out short keeps the rest of
+  // the row before, and so does a row the body ends in.
+  void byteRun(uint32_t rowWidth) {
+    std::vector<uint8_t> row = lineBuffer;
+    for (uint32_t y = 0; y < shownHeight && has(1); ++y) {
+      uint32_t packets = u8(), x = 0;
+      bool whole = true;
+      for (uint32_t i = 0; i < packets && whole; ++i) {
+        if (!has(1)) {
+          whole = false;
+          break;
+        }
+        int n = int8_t(u8());
+        if (n < 0) {
+          for (int k = 0; k < -n && (whole = has(1)); ++k, ++x) {
+            uint8_t v = u8();
+            if (x < rowWidth) row[x] = v;
+          }
+        } else if ((whole = has(1))) {
+          uint8_t v = u8();
+          for (int k = 0; k < n; ++k, ++x)
+            if (x < rowWidth) row[x] = v;
+        }
+      }
+      for (uint32_t k = 0; k < std::min(rowWidth, shownWidth); ++k) screen[(oy + y) * 640 + ox + k] = row[k];
+      if (!whole) break;
+    }
+    lineBuffer = row;
+  }
   void wordDelta() {
     if (!has(2)) return;
     uint32_t lines = u16(), row = 0;
@@ -142,40 +202,58 @@ struct Model {
   }
 };
 
-class DeltaPackets : public DecodeFixture, public ::testing::WithParamInterface<Shape> {};
+class PacketModel : public DecodeFixture, public ::testing::WithParamInterface<Shape> {};
 
-TEST_P(DeltaPackets, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketModel) {
+TEST_P(PacketModel, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketModel) {
   const Shape s = GetParam();
-  std::mt19937 rng(s.width * 1000u + s.height);
-  for (uint16_t type : {CHUNK_LINE_DELTA, CHUNK_WORD_DELTA}) {
-    Body body = type == CHUNK_LINE_DELTA ? LineDeltaBody(rng, s) : WordDeltaBody(rng, s);
+  std::mt19937 rng(s.width * 1000u + s.height + uint32_t(s.centreX));
+  for (uint16_t type : {CHUNK_BYTE_RUN, CHUNK_LINE_DELTA, CHUNK_WORD_DELTA}) {
+    Body body = type == CHUNK_BYTE_RUN     ? ByteRunBody(rng, s)
+                : type == CHUNK_LINE_DELTA ? LineDeltaBody(rng, s)
+                                           : WordDeltaBody(rng, s);
     std::vector<size_t> cuts = {body.size(), 0, 3, 5};
     for (int i = 0; i < 6; ++i) cuts.push_back(rng() % body.size());
     for (size_t cut : cuts) {
       std::span<const uint8_t> part(body.data(), cut);
       paintBackground();
       placeAnimation(s.width, s.height);
-      Model m{backgroundScreen(), state.CentreOffsetX, state.CentreOffsetY, s.width, s.height, part};
-      if (type == CHUNK_LINE_DELTA) {
+      if (s.centreX >= 0) state.CentreOffsetX = uint16_t(s.centreX);
+      uint32_t ox = int16_t(state.CentreOffsetX) < 0 ? 0 : state.CentreOffsetX;
+      uint32_t oy = int16_t(state.CentreOffsetY) < 0 ? 0 : state.CentreOffsetY;
+      uint32_t rowWidth = std::min<uint32_t>(s.width, LINE_BUFFER_BYTES);
+      Model m{backgroundScreen(), ox, oy, std::min<uint32_t>(s.width, 640 - ox), std::min<uint32_t>(s.height, 480 - oy),
+              part};
+      for (uint32_t k = 0; k < rowWidth; ++k) LineBuffer(player)[k] = uint8_t(k * 13 + cut);
+      m.lineBuffer.assign(LineBuffer(player), LineBuffer(player) + rowWidth);
+      if (type == CHUNK_BYTE_RUN) {
+        m.byteRun(rowWidth);
+        DecodeByteRun(player, part);
+      } else if (type == CHUNK_LINE_DELTA) {
         m.lineDelta();
         DecodeLineDelta(player, part);
       } else {
         m.wordDelta();
         DecodeWordDelta(player, part);
       }
-      ASSERT_TRUE(screenIs(m.screen)) << (type == CHUNK_LINE_DELTA ? "line" : "word") << " delta " << s.width << "x"
-                                      << s.height << " cut at " << cut << " of " << body.size();
+      const char* kind = type == CHUNK_BYTE_RUN ? "byte run" : type == CHUNK_LINE_DELTA ? "line delta" : "word delta";
+      ASSERT_TRUE(screenIs(m.screen)) << kind << " " << s.width << "x" << s.height << " cut at " << cut << " of "
+                                      << body.size();
+      if (type == CHUNK_BYTE_RUN)
+        ASSERT_TRUE(std::equal(m.lineBuffer.begin(), m.lineBuffer.end(), LineBuffer(player)))
+            << "the line buffer after a byte run " << s.width << "x" << s.height << " cut at " << cut;
     }
   }
 }
 
 // Full rows across every bank end; odd widths, so word fills end half shown;
-// narrow rectangles whose rows are mostly past their right edge.
-INSTANTIATE_TEST_SUITE_P(Shapes, DeltaPackets,
+// narrow rectangles whose rows are mostly past their right edge; rectangles
+// cut at the screen's edges.
+INSTANTIATE_TEST_SUITE_P(Shapes, PacketModel,
                          ::testing::Values(Shape{640, 480}, Shape{639, 300}, Shape{600, 400}, Shape{33, 40},
-                                           Shape{17, 9}, Shape{320, 200}),
+                                           Shape{17, 9}, Shape{320, 200}, Shape{700, 500}, Shape{100, 50, 600}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           std::string name = std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           return info.param.centreX < 0 ? name : name + "At" + std::to_string(info.param.centreX);
                          });
 
 }  // namespace
