@@ -87,20 +87,6 @@ done
 xdotool mouseup --window "$window" 1
 grep -q ' frame SHAPES.FLC ' "$work/dump/index.txt" || fail "the click played nothing"
 
-xdotool keydown --window "$window" Escape 2>/dev/null || true
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$play_pid" 2>/dev/null; then
-    set +e
-    wait "$play_pid"
-    status=$?
-    set -e
-    play_pid=""
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "play did not end after ESC"
-[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+escape_ends_play "$window"
 [ -n "${FLICK_MENU_SHOT:-}" ] && cp "$work/ring.png" "$FLICK_MENU_SHOT"
 echo "PASS: the pointer took each button's shape, a click played SHAPES.FLC, ESC ended play with status 0"

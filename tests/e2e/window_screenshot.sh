@@ -83,21 +83,6 @@ for frame in "$work"/dump/[0-9]*.png; do
 done
 [ -n "$matched" ] || fail "the window shows no frame of display memory (frames: $(ls "$work"/dump/*.png | wc -l))"
 
-# The key press alone: play may end and take its window away before a release could reach it.
-xdotool keydown --window "$window" Escape 2>/dev/null || true
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$play_pid" 2>/dev/null; then
-    set +e
-    wait "$play_pid"
-    status=$?
-    set -e
-    play_pid=""
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "play did not end after ESC"
-[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+escape_ends_play "$window"
 grep -q ' frame ' "$work/dump/index.txt" || fail "index.txt lists no frame"
 echo "PASS: window shows $(basename "$matched") scaled 2x; ESC ended play with status 0"
