@@ -1,6 +1,31 @@
 # Shared by the end-to-end scripts that drive a real window: a display of
 # their own under Xvfb, and ImageMagick to read its pictures.
 
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# window_session: a work folder ($work) and a display of its own; on exit
+# play ($play_pid, when set) and the display are stopped and the folder goes.
+window_session() {
+  work=$(mktemp -d)
+  xvfb_pid="" play_pid=""
+  trap end_window_session EXIT
+  start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
+  xvfb_pid=$XVFB_PID
+}
+end_window_session() {
+  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # ImageMagick's own convert (another one may stand first on the PATH);
 # prints nothing when there is none.
 imagemagick_convert() {

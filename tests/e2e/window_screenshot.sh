@@ -16,15 +16,6 @@ ANIMATION=${FLICK_WINDOW_ANIMATION:-}
 # FLICK_WINDOW_TEST_ENABLED=0 turns it off.
 ENABLED=${FLICK_WINDOW_TEST_ENABLED:-1}
 
-skip() {
-  echo "SKIP: $*"
-  exit 0
-}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 [ "$ENABLED" = 1 ] || skip "the window test is not enabled yet"
 for tool in Xvfb xdotool import identify compare; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -32,15 +23,7 @@ done
 CONVERT=$(imagemagick_convert)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
 
-work=$(mktemp -d)
-xvfb_pid="" play_pid=""
-cleanup() {
-  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+window_session
 
 if [ -z "$ANIMATION" ]; then
   mkdir "$work/demo"
@@ -48,9 +31,6 @@ if [ -z "$ANIMATION" ]; then
   ANIMATION=$work/demo/SHAPES.FLC
 fi
 [ -f "$ANIMATION" ] || fail "no animation at $ANIMATION"
-
-start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
-xvfb_pid=$XVFB_PID
 
 # Slow frames, looped until ESC, each also dumped as play shows it.
 "$PLAY" --scale=2 --dump="$work/dump" "$ANIMATION" -l0 -s40 >"$work/out.txt" 2>"$work/err.txt" &
