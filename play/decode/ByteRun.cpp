@@ -118,7 +118,8 @@ uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
       continue;
     }
     uint32_t literalPixels = uint32_t(-n);
-    const uint8_t* run = at + 1 + literalPixels;
+    // From n itself, the fewest steps: the next packet's place waits for it.
+    const uint8_t* run = at - ptrdiff_t(n) + 1;
     uint32_t count = run[0];
     if (count >= 0x80) {  // two literals in a row: the first alone
       in.moveTo(at);
