@@ -151,8 +151,10 @@ BENCHMARK(BM_PictureDecoder)
     ->ArgsProduct({{COPY, BYTE_RUN, LINE_DELTA, WORD_DELTA, BLACK}, {CARTOON, DITHERED}})
     ->Unit(benchmark::kMicrosecond);
 
-// What no byte-run decoder can beat: only finding where each packet starts,
-// a chain of dependent loads, against memcpy of the frame.
+// Only finding where each packet starts, one packet after the other: a chain
+// of dependent loads, against memcpy of the frame. (The decoder takes a
+// literal and its run in one step, and finds a lone run's successor without
+// waiting for its count, so it can beat this walk.)
 void BM_ByteRunPacketWalk(benchmark::State& state) {
   int content = int(state.range(0));
   tools::Picture picture = PictureOf(content, 640, 480);
