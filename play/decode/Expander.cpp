@@ -93,43 +93,62 @@ inline void CopyFast(uint8_t* out, uint32_t at, uint32_t distance, uint32_t leng
 
 Group FastGroup(Stream& s) {
   const uint8_t* in = s.window;
+  uint8_t* const out = s.out;
   uint32_t pos = s.pos, size = s.size;
-  uint32_t flags = in[pos++];
-  unsigned items = 8;
-  Group result = Group::More;
-  while (items != 0) {
+  // A bit per reference, and one past the eighth item that ends the group.
+  uint32_t refs = (~uint32_t(in[pos++]) & 0xFF) | 0x100;
+  if (refs == 0x1FF) {
+    // Eight references: while each reaches at least 32 bytes back into the
+    // body, two 16-byte moves make it whole.
+    for (;;) {
+      uint32_t b0 = in[pos], b1 = in[pos + 1];
+      uint32_t distance = b0 | (b1 & 0xF0) << 4;
+      if (distance < 32 || distance > size) break;
+      uint8_t* d = out + size;
+      Move<16>(d, d - distance);
+      Move<16>(d + 16, d - distance + 16);
+      size += (b1 & 15u) + 3;
+      pos += 2;
+      refs >>= 1;
+      if (refs == 1) {
+        s.pos = pos;
+        s.size = size;
+        return Group::More;
+      }
+    }
+  }
+  for (;;) {
     // Literals up to the next reference, at most 8, in one move, made even
     // when there are none: whether there are follows no pattern a
     // predictor could learn, and a wasted move costs less than a miss.
-    unsigned literals = unsigned(std::countr_one(flags));
-    std::memcpy(s.out + size, in + pos, 8);
+    unsigned literals = unsigned(std::countr_zero(refs));
+    std::memcpy(out + size, in + pos, 8);
     size += literals;
     pos += literals;
-    items -= literals;
-    flags >>= literals;
-    if (items == 0) break;
-    uint8_t b0 = in[pos], b1 = in[pos + 1];
+    refs >>= literals;
+    if (refs == 1) break;
+    refs >>= 1;
+    uint32_t b0 = in[pos], b1 = in[pos + 1];
     pos += 2;
-    flags >>= 1;
-    --items;
-    if ((b0 | b1) == 0) {
-      result = Group::End;
-      break;
-    }
-    uint32_t distance = b0 | uint32_t(b1 & 0xF0) << 4;
+    uint32_t distance = b0 | (b1 & 0xF0) << 4;
     uint32_t length = (b1 & 15u) + 3;
-    if (distance - 1 >= size) {  // distance 0 wraps round too
+    if (distance - 1 >= size) [[unlikely]] {  // the end item, distance 0, or before the body
+      if ((b0 | b1) == 0) {
+        s.pos = pos;
+        s.size = size;
+        return Group::End;
+      }
       s.size = size;
       CopyGuarded(s, distance, length);
       size = s.size;
-    } else {
-      CopyFast(s.out, size, distance, length);
-      size += length;
+      continue;
     }
+    CopyFast(out, size, distance, length);
+    size += length;
   }
   s.pos = pos;
   s.size = size;
-  return result;
+  return Group::More;
 }
 
 Group CarefulGroup(Stream& s) {
