@@ -193,7 +193,25 @@ TEST_F(Expander, GroupsOfReferencesOnlyMatchTheByteByByteRule) {
     std::vector<uint8_t> want = expandedByteByByte(stream);
     EXPECT_EQ(body(e), want) << c.what;
     EXPECT_TRUE(e.complete) << c.what;
-    if (c.repeat > 1) EXPECT_EQ(e.size, EXPAND_LIMIT) << c.what;
+    if (c.repeat > 1) {
+      EXPECT_EQ(e.size, EXPAND_LIMIT) << c.what;
+    }
+  }
+
+  // Cut short inside groups of references: after a flag byte, between the
+  // two bytes of a reference, after a whole one.
+  auto refsOnly = streamOf([](auto& w) {
+    for (int i = 0; i < 64; ++i) w.literal(uint8_t(i * 5));
+    for (int i = 0; i < 24; ++i) w.reference(size_t(32 + i), 18);
+    w.end();
+  });
+  size_t groups = 8 * 9 + 17;  // where the second group of references starts
+  for (size_t keep : {groups + 1, groups + 4, groups + 7, refsOnly.size() - 1}) {
+    std::vector<uint8_t> part(refsOnly.begin(), refsOnly.begin() + keep);
+    Expansion e = expand(part);
+    EXPECT_FALSE(e.complete) << keep;
+    EXPECT_EQ(e.next, 100 + keep);
+    EXPECT_EQ(body(e), expandedByteByByte(part)) << keep;
   }
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
 }
