@@ -214,7 +214,10 @@ TEST_P(PacketModel, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketMode
     std::vector<size_t> cuts = {body.size(), 0, 3, 5};
     for (int i = 0; i < 6; ++i) cuts.push_back(rng() % body.size());
     for (size_t cut : cuts) {
-      std::span<const uint8_t> part(body.data(), cut);
+      // A buffer of its own, so that a read past the cut is one past the
+      // allocation, which the sanitizer builds report.
+      const Body piece(body.begin(), body.begin() + ptrdiff_t(cut));
+      std::span<const uint8_t> part(piece);
       paintBackground();
       placeAnimation(s.width, s.height);
       if (s.centreX >= 0) state.CentreOffsetX = uint16_t(s.centreX);
