@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
@@ -21,7 +22,7 @@ class Expander : public DecodeFixture {
   Expansion expand(const std::vector<uint8_t>& stream, uint16_t at = 100) {
     std::span<uint8_t> window = player.fileWindow();
     std::memset(window.data(), 0x55, at);
-    std::memcpy(window.data() + at, stream.data(), stream.size());
+    std::copy(stream.begin(), stream.end(), window.begin() + at);
     state.FileBlockCount = 1;
     state.WindowBlock = 1;
     state.decode.WindowEnd = uint16_t(at + stream.size());
