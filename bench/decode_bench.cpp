@@ -385,7 +385,9 @@ void BM_FileDecode(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 // Arguments after the benchmark flags are animation files whose streams
-// BM_FileExpand and whose bodies BM_FileDecode measure (bench/playback.sh's content, for one).
+// BM_FileExpand and whose bodies BM_FileDecode measure (bench/playback.sh's
+// content, for one). The ratios are steadiest pinned to one quiet core:
+// taskset -c N build/bench/decode_bench.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
@@ -21,7 +22,7 @@ class Expander : public DecodeFixture {
   Expansion expand(const std::vector<uint8_t>& stream, uint16_t at = 100) {
     std::span<uint8_t> window = player.fileWindow();
     std::memset(window.data(), 0x55, at);
-    std::memcpy(window.data() + at, stream.data(), stream.size());
+    std::copy(stream.begin(), stream.end(), window.begin() + at);
     state.FileBlockCount = 1;
     state.WindowBlock = 1;
     state.decode.WindowEnd = uint16_t(at + stream.size());
@@ -158,16 +159,21 @@ TEST_F(Expander, GroupsOfReferencesOnlyMatchTheByteByByteRule) {
     std::vector<Ref> refs;
     size_t repeat = 1;  // of the references
   } cases[] = {
-      {"before the body from the first byte", 0, {ref(40, 18), ref(32, 3), ref(4095, 18), ref(33, 9),
-                                                  ref(40, 18), ref(32, 18), ref(35, 4), ref(36, 5)}},
-      {"reaching the first byte, then one before it", 40, {ref(40, 18), ref(59, 3), ref(32, 18), ref(50, 7),
-                                                           ref(32, 16), ref(33, 17), ref(34, 18), ref(35, 3)}},
-      {"short distances inside the group", 48, {ref(32, 18), ref(31, 18), ref(16, 17), ref(9, 18),
-                                                ref(8, 18), ref(7, 18), ref(2, 18), ref(1, 18)}},
-      {"end item as the fifth item", 64, {ref(32, 18), ref(33, 18), ref(64, 18), ref(40, 3),
-                                          Ref{0, 0}, ref(32, 18), ref(32, 18), ref(32, 18)}},
-      {"distance 0 inside the group", 64, {ref(32, 18), Ref{0x00, 0x0F}, ref(40, 18), ref(32, 3),
-                                           ref(32, 18), ref(32, 18), ref(32, 18), ref(32, 18)}},
+      {"before the body from the first byte",
+       0,
+       {ref(40, 18), ref(32, 3), ref(4095, 18), ref(33, 9), ref(40, 18), ref(32, 18), ref(35, 4), ref(36, 5)}},
+      {"reaching the first byte, then one before it",
+       40,
+       {ref(40, 18), ref(59, 3), ref(32, 18), ref(50, 7), ref(32, 16), ref(33, 17), ref(34, 18), ref(35, 3)}},
+      {"short distances inside the group",
+       48,
+       {ref(32, 18), ref(31, 18), ref(16, 17), ref(9, 18), ref(8, 18), ref(7, 18), ref(2, 18), ref(1, 18)}},
+      {"end item as the fifth item",
+       64,
+       {ref(32, 18), ref(33, 18), ref(64, 18), ref(40, 3), Ref{0, 0}, ref(32, 18), ref(32, 18), ref(32, 18)}},
+      {"distance 0 inside the group",
+       64,
+       {ref(32, 18), Ref{0x00, 0x0F}, ref(40, 18), ref(32, 3), ref(32, 18), ref(32, 18), ref(32, 18), ref(32, 18)}},
       // 40 + 11,375 x 18 + 10 = EXPAND_LIMIT exactly.
       {"output exactly at the limit", 40, {ref(32, 18)}, 11'375},
       {"output past the limit", 40, {ref(32, 18)}, 11'380},
