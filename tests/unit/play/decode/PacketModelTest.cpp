@@ -225,7 +225,7 @@ TEST_P(PacketModel, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketMode
       uint32_t oy = int16_t(state.CentreOffsetY) < 0 ? 0 : state.CentreOffsetY;
       uint32_t rowWidth = std::min<uint32_t>(s.width, LINE_BUFFER_BYTES);
       Model m{backgroundScreen(), ox, oy, std::min<uint32_t>(s.width, 640 - ox), std::min<uint32_t>(s.height, 480 - oy),
-              part};
+              part, 0, {}};
       for (uint32_t k = 0; k < rowWidth; ++k) LineBuffer(player)[k] = uint8_t(k * 13 + cut);
       m.lineBuffer.assign(LineBuffer(player), LineBuffer(player) + rowWidth);
       if (type == CHUNK_BYTE_RUN) {
@@ -241,9 +241,10 @@ TEST_P(PacketModel, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketMode
       const char* kind = type == CHUNK_BYTE_RUN ? "byte run" : type == CHUNK_LINE_DELTA ? "line delta" : "word delta";
       ASSERT_TRUE(screenIs(m.screen)) << kind << " " << s.width << "x" << s.height << " cut at " << cut << " of "
                                       << body.size();
-      if (type == CHUNK_BYTE_RUN)
+      if (type == CHUNK_BYTE_RUN) {
         ASSERT_TRUE(std::equal(m.lineBuffer.begin(), m.lineBuffer.end(), LineBuffer(player)))
             << "the line buffer after a byte run " << s.width << "x" << s.height << " cut at " << cut;
+      }
     }
   }
 }
