@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -348,14 +349,16 @@ TEST_F(SdlHostTest, TheLastPictureIsHeldUntilAKeyOrAClick) {
     e.type = type;
     e.key.keysym.sym = SDLK_SPACE;
     e.button.button = SDL_BUTTON_LEFT;
+    // Whether the hold outlasted the shift: it may end only once the press is sent.
+    std::atomic<bool> sent{false};
     std::thread user([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sent = true;
       SDL_PushEvent(&e);
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(host.holdLastPicture(), BreakKind::None);
+    EXPECT_TRUE(sent);
     user.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_NE(host.window(), nullptr);
   }
   {
