@@ -6,8 +6,10 @@
 # lavfi sources quantised to 256 colours with a palette of their own per
 # frame (mandelbrot and testsrc2 with Bayer dither, life and cellauto
 # without) and written by the project's writer (bench/pal8_to_anim).
-# Each round times the four commands in turn (hyperfine, a few runs each);
-# the ratio play/FFmpeg is given as the median of the rounds and its range.
+# Each round times the four commands in turn (hyperfine, a few runs each)
+# and takes each command's fastest run: other work on the machine only ever
+# adds time, and a burst of it would otherwise land on one side. The ratio
+# play/FFmpeg is given as the median of the rounds and its range.
 # The lavfi content is played in four passes (one file holds at most 32 MB,
 # and a single pass of it takes little longer than start-up): play -l4, and
 # FFmpeg -stream_loop 3, which decodes the ring frame of each pass too.
@@ -70,7 +72,7 @@ for kind in "${contents[@]}"; do
   frames=$(make_content "$kind")
   case $kind in delta | dithered) passes=1 ;; *) passes=4 ;; esac
   for round in $(seq "$rounds"); do
-    hyperfine --style none --warmup 1 --runs 3 --export-json "$work/$kind-$round.json" \
+    hyperfine --style none --warmup 1 --runs 5 --export-json "$work/$kind-$round.json" \
       -n start "$build/play --video=headless -s0 $work/$kind-one.ct" \
       -n play "$build/play --video=headless -s0 -l$passes $work/$kind.ct" \
       -n ffmpeg-start "ffmpeg -v error -threads 1 -i $work/$kind.flc -frames:v 1 -f null -" \
@@ -83,7 +85,7 @@ import json, statistics, sys
 work, kind, frames, rounds, passes = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 plays, ffs, ratios = [], [], []
 for r in range(1, rounds + 1):
-    t = {x["command"]: x["median"] for x in json.load(open(f"{work}/{kind}-{r}.json"))["results"]}
+    t = {x["command"]: x["min"] for x in json.load(open(f"{work}/{kind}-{r}.json"))["results"]}
     play = passes * frames / max(1e-9, t["play"] - t["start"])
     ff = passes * (frames + (passes > 1)) / max(1e-9, t["ffmpeg"] - t["ffmpeg-start"])
     plays.append(play); ffs.append(ff); ratios.append(play / ff)
