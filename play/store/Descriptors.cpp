@@ -1,5 +1,7 @@
 #include "play/store/Descriptors.h"
 
+#include <array>
+
 #include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/store/StoreTexts.h"
@@ -14,10 +16,16 @@ BlockDescriptor& Descriptor(Player& p, uint16_t index) {
   return p.machine.memory.view<BlockDescriptor>(at);
 }
 
+std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p) {
+  uint32_t at = machine::linearOf(p.state.store.DescriptorTableSegment, 0);
+  return p.machine.memory.view<std::array<BlockDescriptor, DESCRIPTOR_COUNT>>(at);
+}
+
 void ResetDescriptorTable(Player& p) {
   StoreState& s = p.state.store;
+  std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
   for (uint16_t i = 0; i < DESCRIPTOR_COUNT; ++i) {
-    BlockDescriptor& d = Descriptor(p, i);
+    BlockDescriptor& d = table[i];
     d = BlockDescriptor{};
     d.newer = NONE;
     d.older = i + 1 < DESCRIPTOR_COUNT ? uint16_t(i + 1) : NONE;

@@ -47,7 +47,17 @@ machine::MachineConfig FuzzMachine::quietConfig() {
   return config;
 }
 
-FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, config), directory_(MakeDirectory()) {
+namespace {
+
+machine::MachineConfig FuzzTime(machine::MachineConfig config) {
+  config.time = machine::TimeMode::Virtual;
+  config.portReadNanos = FuzzMachine::PORT_READ_NANOS;
+  return config;
+}
+
+}  // namespace
+
+FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(config)), directory_(MakeDirectory()) {
   m.files.mapDrive('C', directory_);
   m.files.setCurrentHostDirectory(directory_);
   keep();
@@ -105,10 +115,23 @@ void FuzzMachine::reset(size_t displayBytes) {
     for (uint8_t v : dac_) m.io.out8(0x3C9, v);
   }
   while (!m.keyboard.empty()) m.keyboard.pop();
+  // The host as a new one: no input due, polls counted from the start.
   host.events.clear();
+  host.eventsAtPoll.clear();
+  host.keysAfterFrame.clear();
+  host.frameMarks = 0;
+  host.polls = 0;
+  host.breakAtPoll = 0;
+  host.breakAtNanos = 0;
+  host.breakNow = machine::BreakKind::None;
   host.out.clear();
   host.err.clear();
   host.marks.clear();
+}
+
+void FuzzMachine::bound(int polls, int64_t nanos) {
+  host.breakAtPoll = host.polls + polls;
+  host.breakAtNanos = m.clock.now() + nanos;
 }
 
 std::string FuzzMachine::writeFile(const std::string& name, const uint8_t* data, size_t size) {
