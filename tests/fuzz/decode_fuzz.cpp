@@ -128,7 +128,15 @@ bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved, unsigned&
 // The machine with the player's image, block store and playback mode, kept
 // as it is before any input.
 struct World {
-  fuzzing::FuzzMachine fuzz;
+  fuzzing::FuzzMachine fuzz{SmallDisplay()};
+
+  // The least display memory the player takes: less to check past the frame.
+  static machine::MachineConfig SmallDisplay() {
+    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
+    config.vramKb = 512;
+    return config;
+  }
+
   machine::Process process;
   std::unique_ptr<play::Player> player;
   std::vector<Region> guarded;

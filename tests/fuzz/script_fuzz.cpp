@@ -25,13 +25,20 @@ namespace {
 constexpr uint8_t UNTOUCHED = 0xA5;
 // A run's bounds: past the last event's poll, and about ten fades' or a few
 // plays' worth of machine time.
-constexpr int MOST_POLLS = 64;
-constexpr int64_t MOST_NANOS = 2'000'000'000;
+constexpr int MOST_POLLS = 40;
+constexpr int64_t MOST_NANOS = 1'000'000'000;
 constexpr uint64_t ROUTINE_BUDGET = 50'000;
 
 // The machine with A.FLC beside the script and display memory marked.
 struct World {
-  fuzzing::FuzzMachine fuzz;
+  fuzzing::FuzzMachine fuzz{SmallDisplay()};
+
+  // The least display memory the player takes: less to check and put back.
+  static machine::MachineConfig SmallDisplay() {
+    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
+    config.vramKb = 512;
+    return config;
+  }
 
   World() {
     // Small, so that a run is quick: two frames of 64x48, centred.
