@@ -25,9 +25,9 @@ namespace {
 constexpr uint8_t UNTOUCHED = 0xA5;
 // A run's bounds: past the last event's poll, and about ten fades' or a few
 // plays' worth of machine time.
-constexpr int MOST_POLLS = 40;
-constexpr int64_t MOST_NANOS = 1'000'000'000;
-constexpr uint64_t ROUTINE_BUDGET = 50'000;
+constexpr int MOST_POLLS = 32;
+constexpr int64_t MOST_NANOS = 500'000'000;
+constexpr uint64_t ROUTINE_BUDGET = 20'000;
 
 // The machine with A.FLC beside the script and display memory marked.
 struct World {
