@@ -73,6 +73,9 @@ void CopyOneFile(Installer& in, const Line& source, const Line& target) {
       Alert(in, {TEXT_NOT_GUARANTEED});
       return;
     }
+    // Creating the target would empty the source before it is read; the
+    // file is already where it belongs.
+    if (files.sameFile(source.view(), target.view())) return;
   }
   auto from = files.open(std::string(source.view()), OPEN_READ);
   if (!from.ok()) {

@@ -367,6 +367,18 @@ DosResult<uint16_t> DosFiles::attributes(std::string_view path) {
   return {attr, DOS_OK};
 }
 
+bool DosFiles::sameFile(std::string_view a, std::string_view b) {
+  auto identity = [&](std::string_view path) -> std::optional<HostEntry> {
+    auto r = resolve(path);
+    if (!r.ok() || !r.value.exists) return std::nullopt;
+    auto entry = fs_.stat(r.value.hostPath);
+    if (!entry.ok() || entry.value.node == 0) return std::nullopt;
+    return entry.value;
+  };
+  auto first = identity(a), second = identity(b);
+  return first && second && first->device == second->device && first->node == second->node;
+}
+
 uint16_t DosFiles::makeDirectory(std::string_view path) {
   auto r = resolve(path);
   if (!r.ok()) return r.error;

@@ -67,6 +67,9 @@ class DosFiles {
   DosResult<uint32_t> seek(uint16_t handle, int32_t offset, uint8_t whence);
   uint16_t remove(std::string_view path);
   DosResult<uint16_t> attributes(std::string_view path);
+  // Whether two names reach one existing file (another drive, another case,
+  // a link): copying it onto itself would empty it.
+  bool sameFile(std::string_view a, std::string_view b);
   uint16_t makeDirectory(std::string_view path);
 
   struct FreeSpace {

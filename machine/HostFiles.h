@@ -37,6 +37,9 @@ struct HostEntry {
   HostEntryKind kind = HostEntryKind::Other;
   uint64_t size = 0;
   bool writable = false;
+  // Which file it is: two names of one file give the same pair. Both 0 when
+  // the host cannot tell.
+  uint64_t device = 0, node = 0;
 };
 
 struct HostSpace {

@@ -108,6 +108,8 @@ HostResult<machine::HostEntry> PosixFiles::stat(const std::string& path) {
                                      : machine::HostEntryKind::Other;
   entry.size = uint64_t(st.st_size);
   entry.writable = ::access(path.c_str(), W_OK) == 0;
+  entry.device = uint64_t(st.st_dev);
+  entry.node = uint64_t(st.st_ino);
   return {entry, 0};
 }
 

@@ -183,16 +183,6 @@ script BADSHAPE <<'T'
 T
 run "a shape past the image" "$O2|wait" 0 "BADSHAPE.FLC offset 16000: Script reads outside its 16,384-byte image" \
   -- BADSHAPE.FLC
-script BADSHAPE <<'T'
-  play OTHER.FLC
-  area 0 0 640 480
-  pointer 16000
-  choose
-    key 'x' 128
-  done
-T
-run "a shape past the image" "$O2|wait" 0 "BADSHAPE.FLC offset 16000: Script reads outside its 16,384-byte image" \
-  -- BADSHAPE.FLC
 script BADLIST <<'T'
   play OTHER.FLC
   bytes 02 61 80 00 07 00 FF FF

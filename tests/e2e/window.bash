@@ -1,6 +1,31 @@
 # Shared by the end-to-end scripts that drive a real window: a display of
 # their own under Xvfb, and ImageMagick to read its pictures.
 
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# window_session: a work folder ($work) and a display of its own; on exit
+# play ($play_pid, when set) and the display are stopped and the folder goes.
+window_session() {
+  work=$(mktemp -d)
+  xvfb_pid="" play_pid=""
+  trap end_window_session EXIT
+  start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
+  xvfb_pid=$XVFB_PID
+}
+end_window_session() {
+  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # ImageMagick's own convert (another one may stand first on the PATH);
 # prints nothing when there is none.
 imagemagick_convert() {
@@ -26,4 +51,26 @@ start_xvfb() {
     sleep 0.05
   done
   return 1
+}
+
+# escape_ends_play WINDOW: presses ESC in the window (the press alone: play
+# may end and take its window away before a release could reach it), waits up
+# to 10 s for play ($play_pid) to end, and fails unless it ended with status 0.
+# Clears play_pid once play is gone.
+escape_ends_play() {
+  xdotool keydown --window "$1" Escape 2>/dev/null || true
+  local status=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$play_pid" 2>/dev/null; then
+      set +e
+      wait "$play_pid"
+      status=$?
+      set -e
+      play_pid=""
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "play did not end after ESC"
+  [ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
 }

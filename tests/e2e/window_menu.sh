@@ -11,35 +11,16 @@ PLAY=$1
 FLICK=$2
 SCALE=2
 
-skip() {
-  echo "SKIP: $*"
-  exit 0
-}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 CONVERT=$(imagemagick_convert)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
 
-work=$(mktemp -d)
-xvfb_pid="" play_pid=""
-cleanup() {
-  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+window_session
 
 mkdir "$work/demo"
 "$FLICK" demo "$work/demo" || fail "flick could not make the demo"
-
-start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
-xvfb_pid=$XVFB_PID
 
 (cd "$work/demo" && exec "$PLAY" --scale=$SCALE --dump="$work/dump" MENU.FLC) >"$work/out.txt" 2>"$work/err.txt" &
 play_pid=$!
@@ -87,20 +68,6 @@ done
 xdotool mouseup --window "$window" 1
 grep -q ' frame SHAPES.FLC ' "$work/dump/index.txt" || fail "the click played nothing"
 
-xdotool keydown --window "$window" Escape 2>/dev/null || true
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$play_pid" 2>/dev/null; then
-    set +e
-    wait "$play_pid"
-    status=$?
-    set -e
-    play_pid=""
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "play did not end after ESC"
-[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+escape_ends_play "$window"
 [ -n "${FLICK_MENU_SHOT:-}" ] && cp "$work/ring.png" "$FLICK_MENU_SHOT"
 echo "PASS: the pointer took each button's shape, a click played SHAPES.FLC, ESC ended play with status 0"

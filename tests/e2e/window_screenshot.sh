@@ -16,15 +16,6 @@ ANIMATION=${FLICK_WINDOW_ANIMATION:-}
 # FLICK_WINDOW_TEST_ENABLED=0 turns it off.
 ENABLED=${FLICK_WINDOW_TEST_ENABLED:-1}
 
-skip() {
-  echo "SKIP: $*"
-  exit 0
-}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 [ "$ENABLED" = 1 ] || skip "the window test is not enabled yet"
 for tool in Xvfb xdotool import identify compare; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -32,15 +23,7 @@ done
 CONVERT=$(imagemagick_convert)
 [ -n "$CONVERT" ] || skip "ImageMagick's convert is not installed"
 
-work=$(mktemp -d)
-xvfb_pid="" play_pid=""
-cleanup() {
-  [ -n "$play_pid" ] && kill "$play_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+window_session
 
 if [ -z "$ANIMATION" ]; then
   mkdir "$work/demo"
@@ -48,9 +31,6 @@ if [ -z "$ANIMATION" ]; then
   ANIMATION=$work/demo/SHAPES.FLC
 fi
 [ -f "$ANIMATION" ] || fail "no animation at $ANIMATION"
-
-start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "Xvfb did not start: $(cat "$work/xvfb.log")"; }
-xvfb_pid=$XVFB_PID
 
 # Slow frames, looped until ESC, each also dumped as play shows it.
 "$PLAY" --scale=2 --dump="$work/dump" "$ANIMATION" -l0 -s40 >"$work/out.txt" 2>"$work/err.txt" &
@@ -83,21 +63,6 @@ for frame in "$work"/dump/[0-9]*.png; do
 done
 [ -n "$matched" ] || fail "the window shows no frame of display memory (frames: $(ls "$work"/dump/*.png | wc -l))"
 
-# The key press alone: play may end and take its window away before a release could reach it.
-xdotool keydown --window "$window" Escape 2>/dev/null || true
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$play_pid" 2>/dev/null; then
-    set +e
-    wait "$play_pid"
-    status=$?
-    set -e
-    play_pid=""
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "play did not end after ESC"
-[ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+escape_ends_play "$window"
 grep -q ' frame ' "$work/dump/index.txt" || fail "index.txt lists no frame"
 echo "PASS: window shows $(basename "$matched") scaled 2x; ESC ended play with status 0"

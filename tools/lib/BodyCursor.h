@@ -63,6 +63,19 @@ class RowWriter {
     for (size_t i = 0; i < n; ++i)
       for (uint8_t p : pattern) row_[column_++] = p;
   }
+  // The packets of a word-delta row, in both formats that use them: a skip
+  // byte, then a signed count of pixel pairs copied (n >= 0) or of one pair
+  // repeated (n < 0).
+  void pairPackets(unsigned packets) {
+    for (unsigned k = 0; k < packets && !in_.failed(); ++k) {
+      skip(in_.byte());
+      const int n = in_.signedByte();
+      if (n >= 0)
+        copy(in_.bytes(2 * size_t(n)));
+      else
+        fill(size_t(-n), in_.bytes(2));
+    }
+  }
 
  private:
   bool fits(size_t n) {

@@ -71,15 +71,7 @@ void decodeWordDelta(BodyCursor& in, Picture& picture) {
     }
     if (w == 0) return in.fail("line " + std::to_string(y) + ": word-delta line without packets");
     if (y >= picture.height) return in.fail(belowRectangle(y, picture));
-    RowWriter row(picture, unsigned(y), in);
-    for (unsigned k = 0; k < w && !in.failed(); ++k) {
-      row.skip(in.byte());
-      const int n = in.signedByte();
-      if (n >= 0)
-        row.copy(in.bytes(2 * size_t(n)));
-      else
-        row.fill(size_t(-n), in.bytes(2));
-    }
+    RowWriter(picture, unsigned(y), in).pairPackets(w);
     ++y;
     ++line;
   }

@@ -1,9 +1,9 @@
 #include "tools/lib/DemoMenu.h"
 
-#include <cstdio>
 
 #include "tools/lib/AnimWriter.h"
 #include "tools/lib/ScriptAssembler.h"
+#include "tools/lib/ScriptSource.h"
 
 namespace tools {
 
@@ -97,25 +97,11 @@ AnimFrame background() {
   return f;
 }
 
-std::string hexLines(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 16) {
-    out += "  bytes";
-    for (size_t j = i; j < i + 16 && j < bytes.size(); ++j) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, " %02X", bytes[j]);
-      out += buf;
-    }
-    out += "\n";
-  }
-  return out;
-}
-
 // A pair: the shown half and the source half, the same to begin with.
 std::string pairLines(const Shape& s) {
   std::vector<uint8_t> both(s);
   both.insert(both.end(), s.begin(), s.end());
-  return hexLines(both);
+  return script_source::bytesLines(both);
 }
 
 std::string paletteLines() {
@@ -126,7 +112,7 @@ std::string paletteLines() {
     pal[3 * i + 1] = uint8_t(colours[i].g >> 2);
     pal[3 * i + 2] = uint8_t(colours[i].b >> 2);
   }
-  return hexLines(pal);
+  return script_source::bytesLines(pal);
 }
 
 // The routine behind R: maps the file named after its FBh (its name, which
@@ -194,7 +180,7 @@ std::string demoMenuSource() {
       "  end\n"
       "  align 16\n"
       "player:\n";
-  s += hexLines(playRoutine());
+  s += script_source::bytesLines(playRoutine());
   s += "arrow:\n" + pairLines(arrow()) + "ring:\n" + pairLines(ring()) + "frame:\n" + pairLines(frame());
   s += "colours:\n" + paletteLines();
   return s;

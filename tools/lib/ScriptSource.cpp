@@ -121,4 +121,18 @@ std::string quote(std::string_view bytes) {
   return out + "\"";
 }
 
+std::string bytesLines(std::span<const uint8_t> bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 16) {
+    out += "  bytes";
+    for (size_t j = i; j < i + 16 && j < bytes.size(); ++j) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, " %02X", bytes[j]);
+      out += buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 }  // namespace tools::script_source

@@ -24,6 +24,7 @@
 // backslash is itself, so "C:\GAME\MENU.FLC" reads as written).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,9 @@ std::string keyText(uint8_t code);
 
 // A text as the language quotes it.
 std::string quote(std::string_view bytes);
+
+// Bytes as "bytes" lines of 16, each indented by two blanks and ended by a
+// line feed (a routine's code written into a script's text).
+std::string bytesLines(std::span<const uint8_t> bytes);
 
 }  // namespace tools::script_source

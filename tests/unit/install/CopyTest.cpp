@@ -2,6 +2,9 @@
 // questions, and the faults of a full disk and of names too long.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/support/InstallHarness.h"
 
 namespace {
@@ -107,6 +110,20 @@ TEST_F(CopyFixture, AnsweringYesOverwrites) {
   auto run = h.run(std::string(START) + "yx");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(h.destBytes("GAME/B.TXT"), "new");
+}
+
+TEST_F(CopyFixture, CopyingAFileOntoItselfKeepsItsBytes) {
+  // The destination is the source drive's own folder.
+  for (const char* command : {":COPY\r\n1\r\nA.TXT", ":RENAME\r\n1\r\nA.TXT\r\na.txt"}) {
+    SCOPED_TRACE(command);
+    h.sourceFile("A.TXT", "alpha");
+    h.directive(DirectiveWith("0", "C:\\", {command}) + ":END\r\n");
+    auto run = h.run(std::string(START) + "yx");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.showed("File C:A.TXT already exists - Overwrite? (y/n)"));
+    std::ifstream kept(h.source() + "/A.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "alpha");
+  }
 }
 
 TEST_F(CopyFixture, TextFiles) {

@@ -120,6 +120,25 @@ TEST_F(Files, DosPathsOfHostPathsUseTheDeepestDrive) {
   EXPECT_TRUE(files.resolve("INTRO.FLC").value.exists);
 }
 
+TEST_F(Files, SameFileFollowsDrivesCaseAndLinks) {
+  std::ofstream(root + "/Games/Other.flc") << "hello";
+  ASSERT_EQ(::link((root + "/Games/Intro.flc").c_str(), (root + "/Linked.flc").c_str()), 0);
+  files.mapDrive('E', root + "/Games");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"D:\\GAMES\\INTRO.FLC", "D:\\GAMES\\INTRO.FLC", true},
+      {"D:\\GAMES\\INTRO.FLC", "e:\\intro.flc", true},
+      {"D:\\GAMES\\INTRO.FLC", "D:\\LINKED.FLC", true},
+      {"D:\\GAMES\\INTRO.FLC", "D:\\GAMES\\OTHER.FLC", false},  // same bytes, another file
+      {"D:\\GAMES\\MISSING.FLC", "D:\\GAMES\\MISSING.FLC", false},
+      {"Q:\\INTRO.FLC", "D:\\GAMES\\INTRO.FLC", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files.sameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 TEST_F(Files, AFullDiskGivesAShortCountAndNoError) {
   auto h = files.create("GAMES\\FULL.DAT", 0);
   ASSERT_TRUE(h.ok());

@@ -84,15 +84,7 @@ void decodeWordDelta(BodyCursor& in, Picture& picture) {
       continue;
     }
     if (op & 0x4000) return in.fail("undefined word-delta opcode");
-    RowWriter row(picture, unsigned(y), in);
-    for (unsigned k = 0; k < op && !in.failed(); ++k) {
-      row.skip(in.byte());
-      const int n = in.signedByte();
-      if (n >= 0)
-        row.copy(in.bytes(2 * size_t(n)));
-      else
-        row.fill(size_t(-n), in.bytes(2));
-    }
+    RowWriter(picture, unsigned(y), in).pairPackets(op);
     ++y;
     ++line;
   }

@@ -4,10 +4,11 @@
 // its data in its own code segment (CS: overrides), so a service that
 // changes DS or ES does not lose it.
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "tools/lib/ScriptSource.h"
 
 namespace testing_support {
 
@@ -65,17 +66,7 @@ class RoutineCode {
     std::vector<uint8_t> all(DATA + 0x100, 0);
     std::copy(code_.begin(), code_.end(), all.begin());
     for (const auto& [at, s] : texts_) std::copy(s.begin(), s.end(), all.begin() + DATA + at);
-    std::string out;
-    for (size_t i = 0; i < all.size(); i += 16) {
-      out += "  bytes";
-      for (size_t j = i; j < i + 16 && j < all.size(); ++j) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, " %02X", all[j]);
-        out += buf;
-      }
-      out += "\n";
-    }
-    return out;
+    return tools::script_source::bytesLines(all);
   }
 
   static constexpr uint8_t AX = 0, CX = 1, DX = 2, BX = 3, SI = 6, DI = 7;
