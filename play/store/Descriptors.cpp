@@ -24,13 +24,14 @@ std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p) {
 void ResetDescriptorTable(Player& p) {
   StoreState& s = p.state.store;
   std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
-  for (uint16_t i = 0; i < DESCRIPTOR_COUNT; ++i) {
-    BlockDescriptor& d = table[i];
+  uint16_t next = 1;
+  for (BlockDescriptor& d : table) {
     d = BlockDescriptor{};
     d.newer = NONE;
-    d.older = i + 1 < DESCRIPTOR_COUNT ? uint16_t(i + 1) : NONE;
+    d.older = next++;
     d.next_block = NONE;
   }
+  table.back().older = NONE;
   s.FreeHead = 0;
   s.FreeCount = DESCRIPTOR_COUNT;
   s.ResidentHead = s.ResidentTail = NONE;

@@ -27,7 +27,7 @@ constexpr uint8_t UNTOUCHED = 0xA5;
 // plays' worth of machine time.
 constexpr int MOST_POLLS = 32;
 constexpr int64_t MOST_NANOS = 500'000'000;
-constexpr uint64_t ROUTINE_BUDGET = 20'000;
+constexpr uint64_t ROUTINE_BUDGET = 5'000;
 
 // The machine with A.FLC beside the script and display memory marked.
 struct World {
