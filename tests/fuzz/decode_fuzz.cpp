@@ -30,7 +30,7 @@
 namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
-constexpr uint32_t RECORDS_PER_PASS = 64;
+constexpr uint32_t RECORDS_PER_PASS = 16;
 
 struct Region {
   uint32_t from, to;  // linear, half open
