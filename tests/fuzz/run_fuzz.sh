@@ -3,8 +3,8 @@
 # AddressSanitizer and UBSan, writes each one's seed corpus with its writer
 # (make_NAME_seeds, where there is one) and fuzzes each for a bounded time,
 # one after the other. Prints each target's executions per second and the
-# coverage it reached; fails on
-# the first crash, leak or timeout, with the fuzzer's log.
+# coverage it reached; fails on the first crash, leak or timeout, with the
+# fuzzer's log.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS_PER_TARGET] [extra cmake arguments]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
