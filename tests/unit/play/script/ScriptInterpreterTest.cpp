@@ -155,6 +155,17 @@ TEST(ScriptInterpreter, FadesRemapsAndPlaysLetTheHostIn) {
   }
 }
 
+TEST(ScriptInterpreter, AScriptPlayingItselfNestsUntilMemoryRunsOutAndEveryPlayLetsTheHostIn) {
+  // Each level takes an image of its own until none can be had; twice as
+  // many plays a level would be 2^levels plays, so Ctrl-Break must reach them.
+  ScriptRig rig;
+  rig.script("MENU", "  play \"" + rig.dir.dosPath("MENU.FLC") + "\"\n  end\n");
+  PlayerHarness h;
+  auto run = h.runProgram(rig.tail("MENU", " -g"));
+  EXPECT_GE(h.host.polls, 10) << "a poll for each nested play";
+  EXPECT_NE(run.err.find("MENU.FLC: No memory"), std::string::npos) << "the play that found no room names its file";
+}
+
 TEST(ScriptInterpreter, ALoopOfFadesEndsOnCtrlBreak) {
   ScriptRig rig;
   rig.script("MENU", "again:\n  fade\n  jump again\n");
