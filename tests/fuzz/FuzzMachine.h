@@ -29,7 +29,8 @@ class FuzzHost : public testing_support::FakeHost {
 class FuzzMachine {
  public:
   // Virtual time whatever the config says, with port reads dear enough that
-  // a wait on the retrace takes a few hundred reads a frame, not 14,000;
+  // a wait on the retrace takes about 450 reads a frame, not 14,000 (and
+  // still at least two in each retrace);
   // drive C: is a directory of this process's own, and current.
   explicit FuzzMachine(machine::MachineConfig config = quietConfig());
   // No expanded memory.
@@ -38,7 +39,7 @@ class FuzzMachine {
   ~FuzzMachine();
 
   static machine::MachineConfig quietConfig();
-  static constexpr int64_t PORT_READ_NANOS = 16'000;
+  static constexpr int64_t PORT_READ_NANOS = 32'000;
 
   // Takes the state that reset() comes back to.
   void keep();
