@@ -115,6 +115,7 @@ void FuzzMachine::reset(size_t displayBytes) {
     for (uint8_t v : dac_) m.io.out8(0x3C9, v);
   }
   while (!m.keyboard.empty()) m.keyboard.pop();
+  m.mouse = machine::Mouse{};
   // The host as a new one: no input due, polls counted from the start.
   host.events.clear();
   host.eventsAtPoll.clear();

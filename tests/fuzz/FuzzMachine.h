@@ -2,8 +2,9 @@
 // A machine for fuzz targets, made once per process and put back between
 // inputs to the state it had when kept: conventional memory (program image,
 // DOS blocks and their chain, interrupt table, BIOS data), display memory,
-// the DAC, the text mode, open files, drive mappings, the key buffer and the
-// host's scripted input (its poll count from 0). Making and starting
+// the DAC, the text mode, open files, drive mappings, the key buffer, the
+// mouse and the host's scripted input (its poll count from 0). Machine time
+// runs on from input to input. Making and starting
 // a machine per input would cost far more than most inputs take to run.
 #include <cstddef>
 #include <cstdint>
