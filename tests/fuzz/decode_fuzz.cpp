@@ -72,20 +72,26 @@ bool Untouched(const uint8_t* from, size_t n) {
 void CheckScreen(play::Player& p) {
   play::Placement place = play::PlacementOf(p);
   const uint8_t* vram = p.machine.vga.vram().data();
-  for (uint32_t y = 0; y < play::SCREEN_HEIGHT; ++y) {
-    const uint8_t* row = vram + y * play::SCREEN_WIDTH;
-    bool shown = y >= place.originY && y < place.originY + place.shownHeight;
-    uint32_t left = shown ? place.originX : play::SCREEN_WIDTH;
-    uint32_t right = shown ? place.originX + place.shownWidth : play::SCREEN_WIDTH;
-    if (!Untouched(row, left) || !Untouched(row + right, play::SCREEN_WIDTH - right)) {
+  constexpr uint32_t W = play::SCREEN_WIDTH;
+  uint32_t top = std::min<uint32_t>(place.originY, play::SCREEN_HEIGHT);
+  uint32_t bottom = std::min<uint32_t>(place.originY + place.shownHeight, play::SCREEN_HEIGHT);
+  // The rows above the rectangle, then those below it with what follows the
+  // frame, each in one piece.
+  if (!Untouched(vram, top * W)) {
+    std::fprintf(stderr, "display memory written above the rectangle\n");
+    std::abort();
+  }
+  if (!Untouched(vram + bottom * W, p.machine.vga.vramSize() - bottom * W)) {
+    std::fprintf(stderr, "display memory written below the rectangle or past the frame\n");
+    std::abort();
+  }
+  uint32_t right = std::min<uint32_t>(place.originX + place.shownWidth, W);
+  for (uint32_t y = top; y < bottom; ++y) {
+    const uint8_t* row = vram + y * W;
+    if (!Untouched(row, std::min<uint32_t>(place.originX, W)) || !Untouched(row + right, W - right)) {
       std::fprintf(stderr, "display memory written outside the rectangle in row %u\n", y);
       std::abort();
     }
-  }
-  uint32_t frame = play::SCREEN_WIDTH * play::SCREEN_HEIGHT;
-  if (!Untouched(vram + frame, p.machine.vga.vramSize() - frame)) {
-    std::fprintf(stderr, "display memory written past the frame\n");
-    std::abort();
   }
 }
 
