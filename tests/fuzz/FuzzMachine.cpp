@@ -108,12 +108,17 @@ void FuzzMachine::reset(size_t displayBytes) {
     m.vga.setGraphics(graphics_);
   }
   std::memcpy(m.vga.vram().data(), vram_.data(), std::min(displayBytes, vram_.size()));
-  // The DAC back through its ports, as a program would load it.
+  // The DAC back through its ports, as a program would load it: the
+  // entries from the first that differs to the last.
   auto dac = m.vga.palette();
-  if (!std::equal(dac.begin(), dac.end(), dac_.begin())) {
-    m.io.out8(0x3C8, 0);
-    for (uint8_t v : dac_) m.io.out8(0x3C9, v);
+  auto first = std::mismatch(dac.begin(), dac.end(), dac_.begin()).first;
+  if (first != dac.end()) {
+    size_t from = size_t(first - dac.begin()) / 3, to = dac_.size() / 3;
+    while (to > from && std::equal(dac.begin() + 3 * (to - 1), dac.begin() + 3 * to, dac_.begin() + 3 * (to - 1))) --to;
+    m.io.out8(0x3C8, uint8_t(from));
+    for (size_t i = 3 * from; i < 3 * to; ++i) m.io.out8(0x3C9, dac_[i]);
   }
+  m.io.out8(0x3C8, 0);  // the write index where a full load leaves it
   while (!m.keyboard.empty()) m.keyboard.pop();
   m.mouse = machine::Mouse{};
   // The host as a new one: no input due, polls counted from the start.
