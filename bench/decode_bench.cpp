@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -184,8 +186,11 @@ BENCHMARK(BM_ByteRunPacketWalk)->Arg(CARTOON)->Arg(DITHERED)->Unit(benchmark::kM
 
 // The compressed streams of an animation file, as playback meets them: up
 // to STREAM_BYTES of them, one after the other, and each one's body
-// deflated at level 6.
-constexpr size_t STREAM_BYTES = 8 << 20;
+// deflated at level 6. So many fit in the block store (4 MB of expanded
+// memory and what conventional memory holds), so that after the first pass
+// every slide fetches its block from memory, as inflate reads its input from
+// memory, and no pass times host file reads.
+constexpr size_t STREAM_BYTES = 3 << 20;
 
 struct FileStreams {
   std::vector<uint8_t> streams;
@@ -223,6 +228,44 @@ FileStreams StreamsOf(const std::string& path) {
   return fs;
 }
 
+// Whole passes of `a` and `b`, timed one call at a time in alternating order
+// after a warm-up pass of each: the fastest pass of each (a busy moment only
+// ever adds time), and the median and lowest of the per-round ratios b/a, so
+// that a ratio taken from one lucky pass shows.
+struct PassTimes {
+  double bestA = 1e9, bestB = 1e9, medianRatio = 0, lowRatio = 0;
+};
+template <class A, class B>
+PassTimes AlternatingPasses(A& a, B& b, int rounds) {
+  using Clock = std::chrono::steady_clock;
+  auto time = [](auto& f) {
+    auto start = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  a();
+  b();
+  PassTimes t;
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) {
+    double ta, tb;
+    if (r % 2 == 0) {
+      ta = time(a);
+      tb = time(b);
+    } else {
+      tb = time(b);
+      ta = time(a);
+    }
+    t.bestA = std::min(t.bestA, ta);
+    t.bestB = std::min(t.bestB, tb);
+    ratios.push_back(tb / ta);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  t.medianRatio = ratios[ratios.size() / 2];
+  t.lowRatio = ratios.front();
+  return t;
+}
+
 // Every stream of a file named on the command line, expanded by ExpandChunk
 // from the mapped streams (the window loaded and slid as playback does),
 // against zlib's inflate of the same bodies and memcpy of their size.
@@ -256,7 +299,9 @@ void BM_FileExpand(benchmark::State& state, const std::string& path) {
     benchmark::ClobberMemory();
   };
   for (auto _ : state) expand();
-  auto [tExpand, tInflate, tCopy] = BestSecondsPer(expand, inflate, copy);
+  PassTimes passes = AlternatingPasses(expand, inflate, 31);
+  double tExpand = passes.bestA, tInflate = passes.bestB;
+  double tCopy = BestSecondsPer(copy)[0];
   double mb = double(fs.bodyBytes) / 1e6;
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs.bodyBytes));
   state.counters["streams"] = double(fs.count);
@@ -264,13 +309,16 @@ void BM_FileExpand(benchmark::State& state, const std::string& path) {
   state.counters["expand_MBps"] = mb / tExpand;
   state.counters["inflate_MBps"] = mb / tInflate;
   state.counters["x_inflate"] = tInflate / tExpand;
+  state.counters["x_inflate_median"] = passes.medianRatio;
+  state.counters["x_inflate_low"] = passes.lowRatio;
   state.counters["memcpy_x"] = tExpand / tCopy;
 }
 
 }  // namespace
 
 // Arguments after the benchmark flags are animation files whose streams
-// BM_FileExpand measures (bench/playback.sh's content, for one).
+// BM_FileExpand measures (bench/playback.sh's content, for one). The ratios
+// are steadiest pinned to one quiet core: taskset -c N build/bench/decode_bench.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i) {

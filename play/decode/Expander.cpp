@@ -1,5 +1,7 @@
 #include "play/decode/Expander.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -36,15 +38,28 @@ void CopyGuarded(Stream& s, uint32_t distance, uint32_t length) {
     s.out[s.size] = distance != 0 && s.size >= distance ? s.out[s.size - distance] : 0;
 }
 
-// The d bytes of a short period (d from 2 to 7) starting `phase` bytes
-// into it, repeated through all eight bytes of a move. Read a byte at a
-// time: a wider read would straddle the moves just made past the output
-// position, which the processor cannot forward and waits for.
-inline uint64_t PeriodMove(const uint8_t* period, uint32_t d, uint32_t phase) {
-  uint64_t p = 0;
-  for (uint32_t i = 0; i < d; ++i) p |= uint64_t(period[(phase + i) % d]) << (8 * i);
-  for (uint32_t shift = 8 * d; shift < 64; shift *= 2) p |= p << shift;
-  return p;
+// Short periods (distances 1 to 7) are built in a register. Their bytes
+// are read one at a time: a wider read would straddle the moves just made
+// past the output position, which the processor cannot forward and waits for.
+struct Period {
+  uint64_t spread;    // times the d bytes of a period: them, repeated through 8 bytes
+  unsigned rotation;  // 8 % d: where the next 8 bytes start in the period
+};
+constexpr std::array<Period, 8> PERIODS = [] {
+  std::array<Period, 8> t{};
+  for (unsigned d = 1; d < 8; ++d) {
+    for (unsigned shift = 0; shift < 64; shift += 8 * d) t[d].spread |= uint64_t(1) << shift;
+    t[d].rotation = 8 % d;
+  }
+  return t;
+}();
+
+// The eight bytes after `v`, a whole number of periods of `rotation` bytes'
+// phase shift on: v's bytes from `rotation` on, followed by its first
+// `rotation` bytes of that same phase.
+inline uint64_t NextEight(uint64_t v, unsigned rotation) {
+  uint64_t x = v >> (8 * rotation);
+  return x | (x << (63 - 8 * rotation) << 1);
 }
 
 template <unsigned N>
@@ -72,64 +87,78 @@ inline void CopyFast(uint8_t* out, uint32_t at, uint32_t distance, uint32_t leng
     Move<8>(d, from);
     Move<8>(d + 8, from + 8);
     Move<8>(d + 16, from + 16);
-  } else if (distance == 1) {
-    uint64_t pattern = 0x0101010101010101ull * *from;
-    std::memcpy(d, &pattern, 8);
-    std::memcpy(d + 8, &pattern, 8);
-    std::memcpy(d + 16, &pattern, 8);
   } else {
-    uint64_t first = PeriodMove(from, distance, 0);
+    // Seven bytes read whatever the period, those past it masked off.
+    uint64_t bytes = 0;
+    for (unsigned i = 0; i < 7; ++i) bytes |= uint64_t(from[i]) << (8 * i);
+    const Period& period = PERIODS[distance];
+    uint64_t first = (bytes & ((uint64_t(1) << (8 * distance)) - 1)) * period.spread;
+    uint64_t second = NextEight(first, period.rotation);
+    uint64_t third = NextEight(second, period.rotation);
     std::memcpy(d, &first, 8);
-    if (length > 8) {
-      uint64_t second = PeriodMove(from, distance, 8 % distance);
-      std::memcpy(d + 8, &second, 8);
-      if (length > 16) {
-        uint64_t third = PeriodMove(from, distance, 16 % distance);
-        std::memcpy(d + 16, &third, 8);
-      }
-    }
+    std::memcpy(d + 8, &second, 8);
+    std::memcpy(d + 16, &third, 8);
   }
 }
 
 Group FastGroup(Stream& s) {
   const uint8_t* in = s.window;
+  uint8_t* const out = s.out;
   uint32_t pos = s.pos, size = s.size;
-  uint32_t flags = in[pos++];
-  unsigned items = 8;
-  Group result = Group::More;
-  while (items != 0) {
+  // A bit per reference, and one past the eighth item that ends the group.
+  uint32_t refs = (~uint32_t(in[pos++]) & 0xFF) | 0x100;
+  if (refs == 0x1FF) {
+    // Eight references: while each reaches at least 32 bytes back into the
+    // body, two 16-byte moves make it whole.
+    for (;;) {
+      uint32_t b0 = in[pos], b1 = in[pos + 1];
+      uint32_t distance = b0 | (b1 & 0xF0) << 4;
+      if (distance < 32 || distance > size) break;
+      uint8_t* d = out + size;
+      Move<16>(d, d - distance);
+      Move<16>(d + 16, d - distance + 16);
+      size += (b1 & 15u) + 3;
+      pos += 2;
+      refs >>= 1;
+      if (refs == 1) {
+        s.pos = pos;
+        s.size = size;
+        return Group::More;
+      }
+    }
+  }
+  for (;;) {
     // Literals up to the next reference, at most 8, in one move, made even
     // when there are none: whether there are follows no pattern a
     // predictor could learn, and a wasted move costs less than a miss.
-    unsigned literals = unsigned(std::countr_one(flags));
-    std::memcpy(s.out + size, in + pos, 8);
+    unsigned literals = unsigned(std::countr_zero(refs));
+    std::memcpy(out + size, in + pos, 8);
     size += literals;
     pos += literals;
-    items -= literals;
-    flags >>= literals;
-    if (items == 0) break;
-    uint8_t b0 = in[pos], b1 = in[pos + 1];
+    refs >>= literals;
+    if (refs == 1) break;
+    refs >>= 1;
+    uint32_t b0 = in[pos], b1 = in[pos + 1];
     pos += 2;
-    flags >>= 1;
-    --items;
-    if ((b0 | b1) == 0) {
-      result = Group::End;
-      break;
-    }
-    uint32_t distance = b0 | uint32_t(b1 & 0xF0) << 4;
+    uint32_t distance = b0 | (b1 & 0xF0) << 4;
     uint32_t length = (b1 & 15u) + 3;
-    if (distance - 1 >= size) {  // distance 0 wraps round too
+    if (distance - 1 >= size) [[unlikely]] {  // the end item, distance 0, or before the body
+      if ((b0 | b1) == 0) {
+        s.pos = pos;
+        s.size = size;
+        return Group::End;
+      }
       s.size = size;
       CopyGuarded(s, distance, length);
       size = s.size;
-    } else {
-      CopyFast(s.out, size, distance, length);
-      size += length;
+      continue;
     }
+    CopyFast(out, size, distance, length);
+    size += length;
   }
   s.pos = pos;
   s.size = size;
-  return result;
+  return Group::More;
 }
 
 Group CarefulGroup(Stream& s) {
@@ -160,8 +189,16 @@ Expansion ExpandChunk(Player& p, uint16_t pos) {
   Stream s{p.fileWindow().data(), pos, p.state.decode.WindowEnd, p.expandBuffer().data(), 0};
   if (s.pos > s.end) s.pos = s.end;
   for (;;) {
-    bool fast = s.end - s.pos >= FAST_INPUT && EXPAND_LIMIT - s.size >= FAST_OUTPUT;
-    Group g = fast ? FastGroup(s) : CarefulGroup(s);
+    // Groups run back to back in the fast path while both margins hold and
+    // the read position stays below SLIDE_MARK, where no slide can be due.
+    Group g;
+    if (s.end - s.pos >= FAST_INPUT && s.size <= EXPAND_LIMIT - FAST_OUTPUT) {
+      uint32_t fastEnd = std::min<uint32_t>(s.end - FAST_INPUT + 1, SLIDE_MARK);
+      do g = FastGroup(s);
+      while (g == Group::More && s.pos < fastEnd && s.size <= EXPAND_LIMIT - FAST_OUTPUT);
+    } else {
+      g = CarefulGroup(s);
+    }
     if (g != Group::More) return Expansion{uint16_t(s.pos), s.size, g == Group::End};
     if (s.pos >= SLIDE_MARK) {
       uint16_t at = uint16_t(s.pos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
@@ -21,7 +22,7 @@ class Expander : public DecodeFixture {
   Expansion expand(const std::vector<uint8_t>& stream, uint16_t at = 100) {
     std::span<uint8_t> window = player.fileWindow();
     std::memset(window.data(), 0x55, at);
-    std::memcpy(window.data() + at, stream.data(), stream.size());
+    std::copy(stream.begin(), stream.end(), window.begin() + at);
     state.FileBlockCount = 1;
     state.WindowBlock = 1;
     state.decode.WindowEnd = uint16_t(at + stream.size());
@@ -111,6 +112,114 @@ TEST_F(Expander, EveryShortDistanceAndLengthInALongStream) {
   EXPECT_TRUE(e.complete);
   EXPECT_EQ(e.next, 100 + stream.size());
   EXPECT_EQ(body(e), want);
+}
+
+// Byte by byte what the player makes of any stream: a byte before the body
+// reads as 0, output past EXPAND_LIMIT is dropped, the end item or the end of
+// the stream stops it.
+std::vector<uint8_t> expandedByteByByte(const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> out;
+  size_t in = 0;
+  while (in < stream.size()) {
+    uint8_t flags = stream[in++];
+    for (unsigned bit = 0; bit < 8; ++bit, flags >>= 1) {
+      if (flags & 1) {
+        if (in >= stream.size()) return out;
+        if (out.size() < EXPAND_LIMIT) out.push_back(stream[in]);
+        ++in;
+        continue;
+      }
+      if (in + 2 > stream.size()) return out;
+      size_t b0 = stream[in], b1 = stream[in + 1];
+      in += 2;
+      if (b0 == 0 && b1 == 0) return out;
+      size_t distance = b0 + 256 * (b1 >> 4);
+      for (size_t k = 0; k < (b1 & 15) + 3 && out.size() < EXPAND_LIMIT; ++k)
+        out.push_back(distance != 0 && distance <= out.size() ? out[out.size() - distance] : 0);
+    }
+  }
+  return out;
+}
+
+// Groups of eight references, which take a path of their own while every
+// reference reaches at least 32 bytes back into the body, and each way out of
+// that path: a reference before the body, at its first byte, a short distance,
+// the end item inside the group, the output at EXPAND_LIMIT.
+TEST_F(Expander, GroupsOfReferencesOnlyMatchTheByteByByteRule) {
+  struct Ref {
+    uint8_t b0, b1;
+  };
+  auto ref = [](size_t distance, size_t length) {
+    tools::LzssPair p = tools::lzssReference(distance, length);
+    return Ref{p.b0, p.b1};
+  };
+  struct Case {
+    const char* what;
+    size_t literals;  // before the references
+    std::vector<Ref> refs;
+    size_t repeat = 1;  // of the references
+  } cases[] = {
+      {"before the body from the first byte",
+       0,
+       {ref(40, 18), ref(32, 3), ref(4095, 18), ref(33, 9), ref(40, 18), ref(32, 18), ref(35, 4), ref(36, 5)}},
+      {"reaching the first byte, then one before it",
+       40,
+       {ref(40, 18), ref(59, 3), ref(32, 18), ref(50, 7), ref(32, 16), ref(33, 17), ref(34, 18), ref(35, 3)}},
+      {"short distances inside the group",
+       48,
+       {ref(32, 18), ref(31, 18), ref(16, 17), ref(9, 18), ref(8, 18), ref(7, 18), ref(2, 18), ref(1, 18)}},
+      {"end item as the fifth item",
+       64,
+       {ref(32, 18), ref(33, 18), ref(64, 18), ref(40, 3), Ref{0, 0}, ref(32, 18), ref(32, 18), ref(32, 18)}},
+      {"distance 0 inside the group",
+       64,
+       {ref(32, 18), Ref{0x00, 0x0F}, ref(40, 18), ref(32, 3), ref(32, 18), ref(32, 18), ref(32, 18), ref(32, 18)}},
+      // 40 + 11,375 x 18 + 10 = EXPAND_LIMIT exactly.
+      {"output exactly at the limit", 40, {ref(32, 18)}, 11'375},
+      {"output past the limit", 40, {ref(32, 18)}, 11'380},
+  };
+  uint32_t start = machine::linearOf(player.expandSeg, 0);
+  std::span<const uint8_t> after = machine.memory.span(start + EXPAND_LIMIT, 64);
+  std::vector<uint8_t> before(after.begin(), after.end());
+  // What lies before the body must not show through a reference that reaches there.
+  std::span<uint8_t> below = machine.memory.span(start - 4096, 4096);
+  std::fill(below.begin(), below.end(), 0xA5);
+  for (const Case& c : cases) {
+    auto stream = streamOf([&](auto& w) {
+      for (size_t i = 0; i < c.literals; ++i) w.literal(uint8_t(i * 7 + 3));
+      // The references start a group of their own.
+      for (size_t i = c.literals; i % 8 != 0; ++i) w.literal(uint8_t(i));
+      for (size_t r = 0; r < c.repeat; ++r)
+        for (const Ref& x : c.refs) w.pair(x.b0, x.b1);
+      if (c.repeat == 11'375) w.reference(32, 10);
+      for (int i = 0; i < 64; ++i) w.literal(uint8_t(i));  // room after the group
+      w.end();
+    });
+    Expansion e = expand(stream);
+    std::vector<uint8_t> want = expandedByteByByte(stream);
+    EXPECT_EQ(body(e), want) << c.what;
+    EXPECT_TRUE(e.complete) << c.what;
+    if (c.repeat > 1) {
+      EXPECT_EQ(e.size, EXPAND_LIMIT) << c.what;
+    }
+  }
+
+  // Cut short inside groups of references: after a flag byte, between the
+  // two bytes of a reference, after a whole one.
+  auto refsOnly = streamOf([](auto& w) {
+    for (int i = 0; i < 64; ++i) w.literal(uint8_t(i * 5));
+    for (int i = 0; i < 24; ++i) w.reference(size_t(32 + i), 18);
+    w.end();
+  });
+  size_t groups = 8 * 9 + 17;  // where the second group of references starts
+  for (size_t keep : {groups + 1, groups + 4, groups + 7, refsOnly.size() - 1}) {
+    std::vector<uint8_t> part(refsOnly.begin(), refsOnly.begin() + keep);
+    Expansion e = expand(part);
+    EXPECT_FALSE(e.complete) << keep;
+    EXPECT_EQ(e.next, 100 + keep);
+    EXPECT_EQ(body(e), expandedByteByByte(part)) << keep;
+  }
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
 }
 
 TEST_F(Expander, CompressedPicturesComeBackUnchanged) {
