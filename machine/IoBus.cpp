@@ -4,7 +4,8 @@
 
 namespace machine {
 
-IoBus::IoBus(Clock* clock) : clock_(clock), devices_(std::make_unique<std::array<PortDevice*, 0x10000>>()) {
+IoBus::IoBus(Clock* clock, int64_t readNanos)
+    : clock_(clock), readNanos_(readNanos), devices_(std::make_unique<std::array<PortDevice*, 0x10000>>()) {
   devices_->fill(nullptr);
 }
 
@@ -15,7 +16,7 @@ void IoBus::map(uint16_t first, uint16_t last, PortDevice* device) {
 void IoBus::unmap(uint16_t first, uint16_t last) { map(first, last, nullptr); }
 
 uint8_t IoBus::in8(uint16_t port) {
-  if (clock_) clock_->charge(Clock::PORT_READ_COST);
+  if (clock_) clock_->charge(readNanos_);
   PortDevice* d = (*devices_)[port];
   return d ? d->in(port) : 0xFF;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "machine/Clock.h"
+
 namespace machine {
 
 class PortDevice {
@@ -13,11 +15,10 @@ class PortDevice {
   virtual void out(uint16_t port, uint8_t value) = 0;
 };
 
-class Clock;
-
 class IoBus {
  public:
-  explicit IoBus(Clock* clock = nullptr);
+  // Each read charges `readNanos` to the clock (virtual time only).
+  explicit IoBus(Clock* clock = nullptr, int64_t readNanos = Clock::PORT_READ_COST);
   // Routes ports first..last to the device; a later mapping replaces an earlier one.
   void map(uint16_t first, uint16_t last, PortDevice* device);
   void unmap(uint16_t first, uint16_t last);
@@ -29,6 +30,7 @@ class IoBus {
 
  private:
   Clock* clock_;
+  int64_t readNanos_;
   std::unique_ptr<std::array<PortDevice*, 0x10000>> devices_;
 };
 

@@ -26,7 +26,7 @@ Machine::Machine(Host& h, MachineConfig cfg)
     : host(h),
       config(std::move(cfg)),
       clock(host, config.time, startTimeOfDay(host, config)),
-      io(&clock),
+      io(&clock, config.portReadNanos),
       pit(clock),
       cpu(config.cpu),
       dosMemory(memory, layout::FIRST_MCB, conventionalTop(config.conventionalKb)),

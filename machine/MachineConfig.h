@@ -27,6 +27,10 @@ struct MachineConfig {
   // The text screen is the console: standard output is shown on it at the
   // cursor (Console). Otherwise it goes straight to the host.
   bool screenConsole = false;
+  // What a port read costs in virtual time. A fuzzer makes it dearer so a
+  // wait on the retrace takes fewer reads; below the retrace's length a
+  // poll still sees every retrace.
+  int64_t portReadNanos = Clock::PORT_READ_COST;
 };
 
 }  // namespace machine

@@ -1,6 +1,6 @@
 #include "play/core/Memory.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "machine/Machine.h"
 #include "play/core/Errors.h"
@@ -22,7 +22,7 @@ bool MemAlloc(Player& p, uint32_t bytes, MemBlock& out) {
 bool MemAllocZeroed(Player& p, uint32_t bytes, MemBlock& out) {
   if (!MemAlloc(p, bytes, out)) return false;
   auto area = p.machine.memory.span(out.at.linear(), out.size);
-  std::fill(area.begin(), area.end(), 0);
+  std::memset(area.data(), 0, area.size());
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "play/script/Pointer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "machine/Machine.h"
 #include "play/video/Bank.h"
@@ -17,41 +19,55 @@ uint16_t clamp(uint16_t v, uint16_t low, uint16_t high) {
   return v;
 }
 
-// Visits each screen pixel of the 32 x 32 square at (x, y) that lies on the
-// screen, with the 64 KB bank of its offset selected (and, when the walk
-// reads the screen, the read window synchronised): visit(index in the
-// square, window offset).
+// Visits the screen pixels of the 32 x 32 square at (x, y) that lie on the
+// screen, a run of a row within one 64 KB bank at a time, with that bank
+// selected (and, when the walk reads the screen, the read window
+// synchronised): visit(index in the square, window offset, pixels).
 template <class Visit>
 void walkSquare(Player& p, uint16_t x, uint16_t y, bool readsScreen, Visit visit) {
   uint32_t shownBank = 0xFFFFFFFF;
+  uint32_t width = x < SCREEN_W ? std::min<uint32_t>(POINTER_SIZE, SCREEN_W - x) : 0;
   for (uint32_t row = 0; row < POINTER_SIZE && y + row < SCREEN_H; ++row) {
-    for (uint32_t col = 0; col < POINTER_SIZE && x + col < SCREEN_W; ++col) {
+    for (uint32_t col = 0; col < width;) {
       uint32_t linear = (y + row) * SCREEN_W + x + col;
       if (linear >> 16 != shownBank) {
         shownBank = linear >> 16;
         SelectBank(p, uint8_t(shownBank));
         if (readsScreen) SyncReadWindow(p);
       }
-      visit(row * POINTER_SIZE + col, uint16_t(linear));
+      uint32_t run = std::min(width - col, 0x10000 - (linear & 0xFFFF));
+      visit(row * POINTER_SIZE + col, uint16_t(linear), run);
+      col += run;
     }
   }
 }
+
+// What of a screen byte a shape byte keeps: all under colour 0 (clear), none under any other.
+constexpr std::array<uint8_t, 256> KEPT_UNDER = [] {
+  std::array<uint8_t, 256> kept{};
+  kept[0] = 0xFF;
+  return kept;
+}();
 
 }  // namespace
 
 void DrawPointer(Player& p, uint16_t x, uint16_t y, const uint8_t* shape) {
   uint8_t* background = p.pointerBackground().data();
   machine::Vga& vga = p.machine.vga;
-  walkSquare(p, x, y, true, [&](uint32_t i, uint16_t at) {
-    background[i] = vga.readWindow()[at];
-    if (shape[i] != 0) vga.writeWindow()[at] = shape[i];
+  walkSquare(p, x, y, true, [&](uint32_t i, uint16_t at, uint32_t run) {
+    std::memcpy(background + i, vga.readWindow() + at, run);
+    // Without a branch per pixel: a clear shape byte keeps the screen's.
+    uint8_t* screen = vga.writeWindow() + at;
+    for (uint32_t j = 0; j < run; ++j)
+      screen[j] = uint8_t((screen[j] & KEPT_UNDER[shape[i + j]]) | shape[i + j]);
   });
 }
 
 void RestoreBackground(Player& p, uint16_t x, uint16_t y) {
   const uint8_t* background = p.pointerBackground().data();
   machine::Vga& vga = p.machine.vga;
-  walkSquare(p, x, y, false, [&](uint32_t i, uint16_t at) { vga.writeWindow()[at] = background[i]; });
+  walkSquare(p, x, y, false,
+             [&](uint32_t i, uint16_t at, uint32_t run) { std::memcpy(vga.writeWindow() + at, background + i, run); });
 }
 
 void TrackPointer(Player& p, const ScriptImage& image) {
@@ -96,6 +112,11 @@ void RemapPointerImages(Player& p, const ScriptImage& image) {
   const auto& master = p.state.palette.PaletteMaster;
   for (unsigned i = 1; i < 256; ++i) {
     int r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
+    // A colour the same as the one before maps as it did, without a search.
+    if (i > 1 && std::memcmp(&palette[3 * i], &palette[3 * i - 3], 3) == 0) {
+      table[i] = table[i - 1];
+      continue;
+    }
     unsigned best = 0xFFFF;
     for (unsigned c = 1; c < 256; ++c) {
       int mr = (master[c][0] & 0xFF) / 4, mg = (master[c][1] & 0xFF) / 4, mb = (master[c][2] & 0xFF) / 4;

@@ -26,7 +26,9 @@ enum : uint8_t {
 
 // A script that runs this many instructions without a wait or a play is
 // spinning: the machine is told, so Ctrl-Break and the idle limit reach it.
-// A play that plays nothing and a routine's call count as many.
+// A play, a routine's call, a fade (15 retraces of waiting) and a remap (a
+// search of the whole palette per colour) count as many: each is long work,
+// and a play may nest a script that plays again.
 constexpr uint32_t SPIN_INSTRUCTIONS = 4096;
 
 // Names that begin so are played only from 6 August 1991 on.
@@ -56,6 +58,7 @@ uint16_t PlayByName(Player& p, const ScriptImage& image) {
       p.playingName = name;
       result = p.playFile ? p.playFile(p) : 0;
       ReleaseAllBlocks(p);
+      p.machine.spin();
     } else {
       PrintError(p, name.c_str());
       p.machine.spin();
@@ -130,10 +133,12 @@ uint16_t RunScript(Player& p) {
         case OP_REMAP:
           ++sc.Position;
           RemapPointerImages(p, image);
+          p.machine.spin();
           break;
         case OP_FADE:
           ++sc.Position;
           FadeOut(p);
+          p.machine.spin();
           break;
         case OP_SHAPE: {
           uint16_t shape = image.word(uint32_t(sc.Position) + 1);

@@ -121,8 +121,7 @@ bool FreeBlock(Player& p, uint16_t handle) {
 
 void ReleaseAllBlocks(Player& p) {
   if (p.state.store.DescriptorTableSegment == 0) return;
-  for (uint16_t i = 0; i < DESCRIPTOR_COUNT; ++i) {
-    BlockDescriptor& d = Descriptor(p, i);
+  for (BlockDescriptor& d : DescriptorTable(p)) {
     d.file = 0;
     if (d.buffer.seg != 0)
       MemFree(p, d.buffer);

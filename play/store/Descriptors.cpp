@@ -1,5 +1,7 @@
 #include "play/store/Descriptors.h"
 
+#include <array>
+
 #include "machine/Machine.h"
 #include "play/core/Errors.h"
 #include "play/store/StoreTexts.h"
@@ -14,15 +16,22 @@ BlockDescriptor& Descriptor(Player& p, uint16_t index) {
   return p.machine.memory.view<BlockDescriptor>(at);
 }
 
+std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p) {
+  uint32_t at = machine::linearOf(p.state.store.DescriptorTableSegment, 0);
+  return p.machine.memory.view<std::array<BlockDescriptor, DESCRIPTOR_COUNT>>(at);
+}
+
 void ResetDescriptorTable(Player& p) {
   StoreState& s = p.state.store;
-  for (uint16_t i = 0; i < DESCRIPTOR_COUNT; ++i) {
-    BlockDescriptor& d = Descriptor(p, i);
+  std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
+  uint16_t next = 1;
+  for (BlockDescriptor& d : table) {
     d = BlockDescriptor{};
     d.newer = NONE;
-    d.older = i + 1 < DESCRIPTOR_COUNT ? uint16_t(i + 1) : NONE;
+    d.older = next++;
     d.next_block = NONE;
   }
+  table.back().older = NONE;
   s.FreeHead = 0;
   s.FreeCount = DESCRIPTOR_COUNT;
   s.ResidentHead = s.ResidentTail = NONE;

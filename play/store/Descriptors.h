@@ -2,6 +2,7 @@
 // The block store's descriptor table in conventional memory, its free list
 // and the two recency lists that run through the descriptors' links.
 #include <cstdint>
+#include <span>
 
 #include "machine/Address.h"
 #include "play/core/Player.h"
@@ -29,6 +30,8 @@ static_assert(sizeof(BlockDescriptor) == 20);
 inline constexpr uint32_t DESCRIPTOR_TABLE_BYTES = DESCRIPTOR_COUNT * sizeof(BlockDescriptor);
 
 BlockDescriptor& Descriptor(Player& p, uint16_t index);
+// The whole table at once, for a walk over every descriptor.
+std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p);
 
 // Every descriptor free, in table order; both lists empty.
 void ResetDescriptorTable(Player& p);

@@ -47,7 +47,17 @@ machine::MachineConfig FuzzMachine::quietConfig() {
   return config;
 }
 
-FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, config), directory_(MakeDirectory()) {
+namespace {
+
+machine::MachineConfig FuzzTime(machine::MachineConfig config) {
+  config.time = machine::TimeMode::Virtual;
+  config.portReadNanos = FuzzMachine::PORT_READ_NANOS;
+  return config;
+}
+
+}  // namespace
+
+FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(config)), directory_(MakeDirectory()) {
   m.files.mapDrive('C', directory_);
   m.files.setCurrentHostDirectory(directory_);
   keep();
@@ -98,17 +108,36 @@ void FuzzMachine::reset(size_t displayBytes) {
     m.vga.setGraphics(graphics_);
   }
   std::memcpy(m.vga.vram().data(), vram_.data(), std::min(displayBytes, vram_.size()));
-  // The DAC back through its ports, as a program would load it.
+  // The DAC back through its ports, as a program would load it: the
+  // entries from the first that differs to the last.
   auto dac = m.vga.palette();
-  if (!std::equal(dac.begin(), dac.end(), dac_.begin())) {
-    m.io.out8(0x3C8, 0);
-    for (uint8_t v : dac_) m.io.out8(0x3C9, v);
+  auto first = std::mismatch(dac.begin(), dac.end(), dac_.begin()).first;
+  if (first != dac.end()) {
+    size_t from = size_t(first - dac.begin()) / 3, to = dac_.size() / 3;
+    while (to > from && std::equal(dac.begin() + 3 * (to - 1), dac.begin() + 3 * to, dac_.begin() + 3 * (to - 1))) --to;
+    m.io.out8(0x3C8, uint8_t(from));
+    for (size_t i = 3 * from; i < 3 * to; ++i) m.io.out8(0x3C9, dac_[i]);
   }
+  m.io.out8(0x3C8, 0);  // the write index where a full load leaves it
   while (!m.keyboard.empty()) m.keyboard.pop();
+  m.mouse = machine::Mouse{};
+  // The host as a new one: no input due, polls counted from the start.
   host.events.clear();
+  host.eventsAtPoll.clear();
+  host.keysAfterFrame.clear();
+  host.frameMarks = 0;
+  host.polls = 0;
+  host.breakAtPoll = 0;
+  host.breakAtNanos = 0;
+  host.breakNow = machine::BreakKind::None;
   host.out.clear();
   host.err.clear();
   host.marks.clear();
+}
+
+void FuzzMachine::bound(int polls, int64_t nanos) {
+  host.breakAtPoll = host.polls + polls;
+  host.breakAtNanos = m.clock.now() + nanos;
 }
 
 std::string FuzzMachine::writeFile(const std::string& name, const uint8_t* data, size_t size) {

@@ -2,7 +2,9 @@
 // A machine for fuzz targets, made once per process and put back between
 // inputs to the state it had when kept: conventional memory (program image,
 // DOS blocks and their chain, interrupt table, BIOS data), display memory,
-// the DAC, the text mode, open files, drive mappings and the key buffer. Making and starting
+// the DAC, the text mode, open files, drive mappings, the key buffer, the
+// mouse and the host's scripted input (its poll count from 0). Machine time
+// runs on from input to input. Making and starting
 // a machine per input would cost far more than most inputs take to run.
 #include <cstddef>
 #include <cstdint>
@@ -14,16 +16,31 @@
 
 namespace fuzzing {
 
+// The fake host, which also breaks a run at the first input poll past a
+// machine time: a bound on an input's work that holds whatever the work is.
+class FuzzHost : public testing_support::FakeHost {
+ public:
+  void pollInput(machine::InputSink& sink, int64_t nowNanos) override {
+    FakeHost::pollInput(sink, nowNanos);
+    if (breakAtNanos && nowNanos >= breakAtNanos) breakNow = machine::BreakKind::Interrupt;
+  }
+  int64_t breakAtNanos = 0;
+};
+
 class FuzzMachine {
  public:
-  // Virtual time and no expanded memory unless the config says otherwise;
+  // Virtual time whatever the config says, with port reads dear enough that
+  // a wait on the retrace takes about 450 reads a frame, not 14,000 (and
+  // still at least two in each retrace);
   // drive C: is a directory of this process's own, and current.
   explicit FuzzMachine(machine::MachineConfig config = quietConfig());
+  // No expanded memory.
   FuzzMachine(const FuzzMachine&) = delete;
   FuzzMachine& operator=(const FuzzMachine&) = delete;
   ~FuzzMachine();
 
   static machine::MachineConfig quietConfig();
+  static constexpr int64_t PORT_READ_NANOS = 32'000;
 
   // Takes the state that reset() comes back to.
   void keep();
@@ -39,7 +56,11 @@ class FuzzMachine {
   std::string writeFile(const std::string& name, const uint8_t* data, size_t size);
   const std::string& directory() const { return directory_; }
 
-  testing_support::FakeHost host;
+  // Ends the run that follows with a Ctrl-Break at its `polls`th input poll
+  // or its first poll after `nanos` of machine time, whichever comes first.
+  void bound(int polls, int64_t nanos);
+
+  FuzzHost host;
   machine::Machine m;
 
  private:

@@ -4,28 +4,41 @@
 # target's corpus is kept in $FLICK_FUZZ_CORPUS/NAME (default fuzz-corpus/
 # at the top of the tree), merged with its seeds at the start and minimised
 # at the end; crashes go to fuzz-corpus/NAME-crashes. Prints each target's
-# executions and fails when any target found something.
-# Usage: tests/fuzz/campaign.sh HOURS [CORES]
+# executions and fails when any target found something. Given targets
+# (NAME or NAME:CORES), only those run: those without their own count share
+# what CORES leaves.
+# Usage: tests/fuzz/campaign.sh HOURS [CORES] [TARGET[:CORES]...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-hours=${1:?usage: campaign.sh HOURS [CORES]}
+hours=${1:?usage: campaign.sh HOURS [CORES] [TARGET[:CORES]...]}
 cores=${2:-$(nproc)}
 keep=${FLICK_FUZZ_CORPUS:-fuzz-corpus}
 source tests/fuzz/fuzz_build.sh
 fuzz_build
 seconds=$(python3 -c "print(max(1, round($hours * 3600)))")
-targets=($(fuzz_targets))
-per=$(( cores / ${#targets[@]} ))
+asked=("${@:3}")
+[ ${#asked[@]} -gt 0 ] || asked=($(fuzz_targets))
+declare -A given=()
+targets=() shared=0 left=$cores
+for a in "${asked[@]}"; do
+  name=${a%%:*}
+  [ -x "$build/tests/fuzz/$name" ] || { echo "campaign: no fuzz target $name" >&2; exit 2; }
+  targets+=("$name")
+  if [ "$a" != "$name" ]; then given[$name]=${a#*:}; left=$(( left - ${a#*:} )); else shared=$(( shared + 1 )); fi
+done
+per=1
+[ "$shared" -eq 0 ] || per=$(( left / shared ))
 [ "$per" -ge 1 ] || per=1
 
 pids=()
 for name in "${targets[@]}"; do
+  n=${given[$name]:-$per}
   corpus="$keep/$name" crashes="$keep/$name-crashes"
   mkdir -p "$corpus" "$crashes"
   seeds=$(fuzz_seeds "$name")
   log="$keep/$name.log"
-  echo "campaign: $name on $per cores for $seconds s (log: $log)"
-  "$build/tests/fuzz/$name" -fork="$per" -ignore_crashes=1 -max_total_time="$seconds" -timeout=10 \
+  echo "campaign: $name on $n cores for $seconds s (log: $log)"
+  "$build/tests/fuzz/$name" -fork="$n" -ignore_crashes=1 -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -max_len=$FUZZ_MAX_LEN -artifact_prefix="$crashes/" "$corpus" $seeds >"$log" 2>&1 &
   pids+=($!)
 done

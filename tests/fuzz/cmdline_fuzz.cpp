@@ -31,6 +31,7 @@ namespace {
 
 // Input polls before the host breaks a run: a few frames of each pass.
 constexpr int POLLS_PER_RUN = 40;
+constexpr int64_t MOST_NANOS = 2'000'000'000;
 // Machines kept for the configurations the options asked for.
 constexpr size_t MACHINES_KEPT = 8;
 
@@ -53,11 +54,17 @@ std::string ConfigKey(const machine::MachineConfig& c) {
          std::to_string(c.vramKb) + "/" + std::to_string(c.vesaGranularityKb) + "/" + (c.mono ? "mono" : "colour");
 }
 
+// Encoded once per process: a new machine is made whenever the options ask for another.
 void WriteSample(fuzzing::FuzzMachine& fuzz, const std::string& name, uint16_t width, uint16_t height,
                  unsigned frames) {
-  tools::WriteResult written = tools::writeAnimation(tools::cartoonFrames(width, height, frames, 5));
-  if (!written.ok()) std::abort();
-  fuzz.writeFile(name, written.file.data(), written.file.size());
+  static std::map<std::string, std::vector<uint8_t>> encoded;
+  auto found = encoded.find(name);
+  if (found == encoded.end()) {
+    tools::WriteResult written = tools::writeAnimation(tools::cartoonFrames(width, height, frames, 5));
+    if (!written.ok()) std::abort();
+    found = encoded.emplace(name, std::move(written.file)).first;
+  }
+  fuzz.writeFile(name, found->second.data(), found->second.size());
 }
 
 std::unique_ptr<fuzzing::FuzzMachine> MakeMachine(machine::MachineConfig config) {
@@ -119,10 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzzing::FuzzMachine& fuzz = MachineFor(options.machine);
   fuzz.reset();
-  fuzz.host.keysAfterFrame.clear();
-  fuzz.host.frameMarks = 0;
   Deliver(fuzz.host, events);
-  fuzz.host.breakAtPoll = fuzz.host.polls + POLLS_PER_RUN;
+  fuzz.bound(POLLS_PER_RUN, MOST_NANOS);
 
   KeepInside(options.dosArgs, fuzz.directory());
   host::CommandTail tail = host::buildCommandTail(options.dosArgs, fuzz.m.files, fuzz.directory());

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
-constexpr uint32_t RECORDS_PER_PASS = 64;
+constexpr uint32_t RECORDS_PER_PASS = 16;
 
 struct Region {
   uint32_t from, to;  // linear, half open
@@ -72,20 +72,26 @@ bool Untouched(const uint8_t* from, size_t n) {
 void CheckScreen(play::Player& p) {
   play::Placement place = play::PlacementOf(p);
   const uint8_t* vram = p.machine.vga.vram().data();
-  for (uint32_t y = 0; y < play::SCREEN_HEIGHT; ++y) {
-    const uint8_t* row = vram + y * play::SCREEN_WIDTH;
-    bool shown = y >= place.originY && y < place.originY + place.shownHeight;
-    uint32_t left = shown ? place.originX : play::SCREEN_WIDTH;
-    uint32_t right = shown ? place.originX + place.shownWidth : play::SCREEN_WIDTH;
-    if (!Untouched(row, left) || !Untouched(row + right, play::SCREEN_WIDTH - right)) {
+  constexpr uint32_t W = play::SCREEN_WIDTH;
+  uint32_t top = std::min<uint32_t>(place.originY, play::SCREEN_HEIGHT);
+  uint32_t bottom = std::min<uint32_t>(place.originY + place.shownHeight, play::SCREEN_HEIGHT);
+  // The rows above the rectangle, then those below it with what follows the
+  // frame, each in one piece.
+  if (!Untouched(vram, top * W)) {
+    std::fprintf(stderr, "display memory written above the rectangle\n");
+    std::abort();
+  }
+  if (!Untouched(vram + bottom * W, p.machine.vga.vramSize() - bottom * W)) {
+    std::fprintf(stderr, "display memory written below the rectangle or past the frame\n");
+    std::abort();
+  }
+  uint32_t right = std::min<uint32_t>(place.originX + place.shownWidth, W);
+  for (uint32_t y = top; y < bottom; ++y) {
+    const uint8_t* row = vram + y * W;
+    if (!Untouched(row, std::min<uint32_t>(place.originX, W)) || !Untouched(row + right, W - right)) {
       std::fprintf(stderr, "display memory written outside the rectangle in row %u\n", y);
       std::abort();
     }
-  }
-  uint32_t frame = play::SCREEN_WIDTH * play::SCREEN_HEIGHT;
-  if (!Untouched(vram + frame, p.machine.vga.vramSize() - frame)) {
-    std::fprintf(stderr, "display memory written past the frame\n");
-    std::abort();
   }
 }
 
@@ -128,7 +134,15 @@ bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved, unsigned&
 // The machine with the player's image, block store and playback mode, kept
 // as it is before any input.
 struct World {
-  fuzzing::FuzzMachine fuzz;
+  fuzzing::FuzzMachine fuzz{SmallDisplay()};
+
+  // The least display memory the player takes: less to check past the frame.
+  static machine::MachineConfig SmallDisplay() {
+    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
+    config.vramKb = 512;
+    return config;
+  }
+
   machine::Process process;
   std::unique_ptr<play::Player> player;
   std::vector<Region> guarded;

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a run of the installer: the first byte's low four bits
 // say how many keys follow, the keys come next and the rest is INSTALL.DAT.
 // Drive C: (current, the source) and D: (the destination) are folders of
-// one directory of this process's own; beyond the sanitizers, every input
+// the fuzz machine's directory; beyond the sanitizers, every input
 // must end (the keys run out into a Ctrl-Break) and leave nothing in that
 // directory outside the two drives.
 #include <dirent.h>
@@ -22,11 +22,19 @@ namespace {
 
 // Enough for any wait on a key once the keys are used up.
 constexpr int POLLS_PER_RUN = 64;
+constexpr int64_t MOST_NANOS = 2'000'000'000;
 constexpr size_t MOST_KEYS = 15;  // what the key buffer holds
 constexpr uint64_t DISK_ROOM = 1 << 20;
 
+// Text mode only: the least display memory, which is put back after every input.
+machine::MachineConfig TextConfig() {
+  machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
+  config.vramKb = 256;
+  return config;
+}
+
 struct World {
-  World() : fuzz(fuzzing::FuzzMachine::quietConfig()) {}
+  World() : fuzz(TextConfig()) {}
   std::string root, source, dest;
   fuzzing::FuzzMachine fuzz;
 };
@@ -47,9 +55,7 @@ void WriteSources(const World& w) {
 World& TheWorld() {
   static World* world = [] {
     auto* w = new World();
-    char dir[] = "/tmp/install_fuzz.XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    w->root = dir;
+    w->root = w->fuzz.directory();
     w->source = w->root + "/src";
     w->dest = w->root + "/dst";
     if (::mkdir(w->source.c_str(), 0777) != 0 || ::mkdir(w->dest.c_str(), 0777) != 0) std::abort();
@@ -102,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ascii == 0 && i + 1 < keys) scan = data[1 + ++i];
     host.key(ascii, scan);
   }
-  host.breakNow = machine::BreakKind::None;
-  host.breakAtPoll = host.polls + POLLS_PER_RUN;
+  w.fuzz.bound(POLLS_PER_RUN, MOST_NANOS);
   host.fs.diskRoom = DISK_ROOM;
   machine::Machine& m = w.fuzz.m;
   m.run("C:\\INSTALL.EXE", "", install::IMAGE_PARAGRAPHS,

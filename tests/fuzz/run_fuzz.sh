@@ -2,8 +2,9 @@
 # Builds every fuzz target (tests/fuzz/NAME_fuzz.cpp) with clang 14,
 # AddressSanitizer and UBSan, writes each one's seed corpus with its writer
 # (make_NAME_seeds, where there is one) and fuzzes each for a bounded time,
-# one after the other. Prints each target's executions per second; fails on
-# the first crash, leak or timeout, with the fuzzer's log.
+# one after the other. Prints each target's executions per second and the
+# coverage it reached; fails on the first crash, leak or timeout, with the
+# fuzzer's log.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS_PER_TARGET] [extra cmake arguments]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,6 +28,8 @@ for name in $(fuzz_targets); do
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  echo "fuzz: $name no failure: $runs executions, $rate per second"
+  # What the run reached: edges (cov) and features (ft) of its last report.
+  reached=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  echo "fuzz: $name no failure: $runs executions, $rate per second${reached:+, $reached}"
 done
 exit $failed

@@ -5,33 +5,42 @@
 // its type word forced to "BT". A.FLC, a small animation, lies beside it for
 // the script to play. Beyond the sanitizers: the run ends (input polls and
 // routine instructions are bounded), and nothing is drawn on display memory
-// past the screen when no routine ran (a mode set may clear it).
-#include <unistd.h>
-
+// past the screen when no routine ran (a mode set may clear it). The machine
+// is made once and put back between inputs.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "machine/Machine.h"
 #include "play/core/Player.h"
 #include "play/top/Startup.h"
-#include "tests/support/FakeHost.h"
+#include "tests/fuzz/FuzzMachine.h"
 #include "tools/lib/AnimWriter.h"
 
 namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
-constexpr int MOST_POLLS = 120;
-constexpr uint64_t ROUTINE_BUDGET = 50'000;
+// A run's bounds: past the last event's poll, and about ten fades' or a few
+// plays' worth of machine time.
+constexpr int MOST_POLLS = 32;
+constexpr int64_t MOST_NANOS = 500'000'000;
+constexpr uint64_t ROUTINE_BUDGET = 5'000;
 
-const std::string& Directory() {
-  static const std::string dir = [] {
-    char d[] = "/tmp/script_fuzz.XXXXXX";
-    if (!mkdtemp(d)) std::abort();
-    std::string path(d);
+// The machine with A.FLC beside the script and display memory marked.
+struct World {
+  fuzzing::FuzzMachine fuzz{SmallDisplay()};
+
+  // The least display memory the player takes: less to check and put back.
+  static machine::MachineConfig SmallDisplay() {
+    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
+    config.vramKb = 512;
+    return config;
+  }
+
+  World() {
     // Small, so that a run is quick: two frames of 64x48, centred.
     std::vector<tools::AnimFrame> frames(2);
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -39,22 +48,21 @@ const std::string& Directory() {
       frames[f].palette[1 + f] = tools::Rgb{200, uint8_t(40 * f), 90};
     }
     auto anim = tools::writeAnimation(frames);
-    FILE* f = std::fopen((path + "/A.FLC").c_str(), "wb");
-    if (!anim.ok() || !f || std::fwrite(anim.file.data(), 1, anim.file.size(), f) != anim.file.size() ||
-        std::fclose(f) != 0)
-      std::abort();
-    return path;
-  }();
-  return dir;
-}
+    if (!anim.ok()) std::abort();
+    fuzz.writeFile("A.FLC", anim.file.data(), anim.file.size());
+    fuzz.m.runner.setBudget(ROUTINE_BUDGET);
+    std::span<uint8_t> vram = fuzz.m.vga.vram();
+    std::memset(vram.data(), UNTOUCHED, vram.size());
+    fuzz.keep();
+  }
+};
 
-void WriteScript(const uint8_t* data, size_t size) {
+void WriteScript(fuzzing::FuzzMachine& fuzz, const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   if (file.size() < 6) file.resize(6, 0);
   file[4] = 'B';
   file[5] = 'T';
-  FILE* f = std::fopen((Directory() + "/S.FLC").c_str(), "wb");
-  if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) std::abort();
+  fuzz.writeFile("S.FLC", file.data(), file.size());
 }
 
 machine::InputEvent EventOf(const uint8_t* e) {
@@ -71,32 +79,42 @@ machine::InputEvent EventOf(const uint8_t* e) {
   return ev;
 }
 
+// Whether every byte is `a` or `b`, a block at a time.
+bool OnlyBytes(const uint8_t* from, size_t n, uint8_t a, uint8_t b) {
+  constexpr size_t BLOCK = 4096;
+  static const std::vector<uint8_t> as(BLOCK, a), bs(BLOCK, b);
+  for (size_t done = 0; done < n; done += BLOCK) {
+    size_t len = std::min(BLOCK, n - done);
+    const uint8_t* at = from + done;
+    if (std::memcmp(at, as.data(), len) == 0 || std::memcmp(at, bs.data(), len) == 0) continue;
+    for (size_t i = 0; i < len; ++i)
+      if (at[i] != a && at[i] != b) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  static World world;
+  fuzzing::FuzzMachine& fuzz = world.fuzz;
+  fuzz.reset();
   size_t events = std::min<size_t>(data[0] & 15, (size - 1) / 4);
-  WriteScript(data + 1 + 4 * events, size - 1 - 4 * events);
+  WriteScript(fuzz, data + 1 + 4 * events, size - 1 - 4 * events);
 
-  testing_support::FakeHost host;
+  testing_support::FakeHost& host = fuzz.host;
   for (size_t i = 0; i < events; ++i) host.eventsAtPoll[int(2 * i + 1)].push_back(EventOf(data + 1 + 4 * i));
-  host.breakAtPoll = MOST_POLLS;
-  machine::MachineConfig config;
-  config.time = machine::TimeMode::Virtual;
-  config.emsKb = 0;
-  machine::Machine m(host, config);
-  m.files.setCurrentHostDirectory(Directory());
-  m.runner.setBudget(ROUTINE_BUDGET);
-  std::span<uint8_t> vram = m.vga.vram();
-  std::memset(vram.data(), UNTOUCHED, vram.size());
+  fuzz.bound(MOST_POLLS, MOST_NANOS);
+  machine::Machine& m = fuzz.m;
   m.run("C:\\PLAY.EXE", " S.FLC -g", play::ImageLayout::TOTAL_PARAS,
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   bool routines = std::memchr(data, 0xFB, size) != nullptr;
   constexpr size_t FRAME = 640 * 480;
-  for (size_t i = FRAME; i < vram.size() && !routines; ++i)
-    if (vram[i] != UNTOUCHED && vram[i] != 0) {  // a mode set clears display memory
-      std::fprintf(stderr, "display memory past the screen written at %zu\n", i);
-      std::abort();
-    }
+  std::span<const uint8_t> vram = m.vga.vram();
+  if (!routines && !OnlyBytes(vram.data() + FRAME, vram.size() - FRAME, UNTOUCHED, 0)) {  // a mode set clears it
+    std::fprintf(stderr, "display memory past the screen written\n");
+    std::abort();
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/Clock.h"
+#include "machine/Machine.h"
 #include "tests/support/FakeHost.h"
 
 using namespace machine;
@@ -67,6 +68,20 @@ TEST(IoBus, EachReadCostsMachineTimeInVirtualTime) {
   io.in8(0x3DA);
   io.out8(0x3C8, 0);  // writes are free
   EXPECT_EQ(clock.now() - t0, 2 * Clock::PORT_READ_COST);
+  IoBus dear(&clock, 16'000);
+  t0 = clock.now();
+  dear.in8(0x3DA);
+  EXPECT_EQ(clock.now() - t0, 16'000) << "the cost it was made with";
+}
+
+TEST(IoBus, TheMachinesBusChargesTheCostItsConfigurationGives) {
+  testing_support::FakeHost host;
+  MachineConfig config;
+  config.portReadNanos = 16'000;
+  Machine m(host, config);
+  int64_t t0 = m.clock.now();
+  m.io.in8(0x3DA);
+  EXPECT_EQ(m.clock.now() - t0, 16'000);
 }
 
 }  // namespace

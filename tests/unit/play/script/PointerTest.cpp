@@ -201,6 +201,22 @@ TEST(PointerRemap, MasterEntryZeroIsNeverChosenAndTiesGoLow) {
   EXPECT_EQ(rig.shown()[5], 3);
 }
 
+TEST(PointerRemap, ARunOfOneColourMapsAsOneOfItAlone) {
+  RemapRig rig;
+  auto img = rig.image();
+  // Script colours 100-102 all (7, 2, 0), which is master 2 * 64 + 7; 103 stays its own.
+  for (unsigned i = 100; i <= 102; ++i) {
+    img[RemapRig::PALETTE + 3 * i] = 7;
+    img[RemapRig::PALETTE + 3 * i + 1] = 2;
+  }
+  play::RemapPointerImages(rig.player, play::ScriptImage(rig.player));
+  auto shown = rig.shown();
+  EXPECT_EQ(shown[100], 135);
+  EXPECT_EQ(shown[101], 135);
+  EXPECT_EQ(shown[102], 135);
+  EXPECT_EQ(shown[103], 255 - 103) << "the colour after the run is searched again";
+}
+
 TEST(PointerRemap, NoImagesNothingChanges) {
   RemapRig rig(0);
   auto before = rig.shown();

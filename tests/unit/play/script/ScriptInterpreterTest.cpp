@@ -133,6 +133,48 @@ TEST(ScriptInterpreter, AFadeDoesNotSpoilTheSavedBackground) {
   EXPECT_EQ(At(r, 300, 300), 1) << "the pointer where the mouse went";
 }
 
+TEST(ScriptInterpreter, FadesRemapsAndPlaysLetTheHostIn) {
+  // Each is long work that may ask for no input (a play of a file of no
+  // known type shows nothing): a script looping on one must still see
+  // Ctrl-Break and the idle limit, so each gives the host a poll.
+  auto polls = [](const std::string& body) {
+    ScriptRig rig;
+    rig.dir.write("ODD.FLC", std::vector<uint8_t>(256, 0x11));
+    std::string text = body;
+    std::string odd = rig.dir.dosPath("ODD.FLC");
+    for (size_t at = 0; (at = text.find("ODD", at)) != std::string::npos; at += odd.size()) text.replace(at, 3, odd);
+    rig.script("MENU", text + "  end\n");
+    PlayerHarness h;
+    h.runProgram(rig.tail("MENU", " -g"));
+    return h.host.polls;
+  };
+  int none = polls("");
+  for (std::string op : {"fade", "remap", "play \"ODD\""}) {
+    SCOPED_TRACE(op);
+    EXPECT_GE(polls("  " + op + "\n  " + op + "\n  " + op + "\n"), none + 3);
+  }
+}
+
+TEST(ScriptInterpreter, AScriptPlayingItselfNestsUntilMemoryRunsOutAndEveryPlayLetsTheHostIn) {
+  // Each level takes an image of its own until none can be had; twice as
+  // many plays a level would be 2^levels plays, so Ctrl-Break must reach them.
+  ScriptRig rig;
+  rig.script("MENU", "  play \"" + rig.dir.dosPath("MENU.FLC") + "\"\n  end\n");
+  PlayerHarness h;
+  auto run = h.runProgram(rig.tail("MENU", " -g"));
+  EXPECT_GE(h.host.polls, 10) << "a poll for each nested play";
+  EXPECT_NE(run.err.find("MENU.FLC: No memory"), std::string::npos) << "the play that found no room names its file";
+}
+
+TEST(ScriptInterpreter, ALoopOfFadesEndsOnCtrlBreak) {
+  ScriptRig rig;
+  rig.script("MENU", "again:\n  fade\n  jump again\n");
+  PlayerHarness h;
+  h.host.breakAtPoll = 3;
+  h.runProgram(rig.tail("MENU", " -g"));
+  EXPECT_LT(h.machine.clock.now(), int64_t(5) * 1'000'000'000) << "machine time run before the break";
+}
+
 TEST(ScriptInterpreter, ClearBeforeAnyPlayStaysOnTheScreen) {
   // The header words a clear then takes as width and height are 700 and 900.
   tools::ScriptBuild built = tools::assembleScript("header images 0 700 palette 900\n  clear\n  end\n", "MENU", ".");
