@@ -203,7 +203,15 @@ struct FileStreams {
   size_t bodyBytes = 0;
 };
 
-FileStreams StreamsOf(const std::string& path) {
+// An animation file's header and records; a file too short for a header
+// ends the benchmark.
+struct FileReading {
+  std::vector<uint8_t> file;
+  play::AnimHeader header;
+  tools::AnimReading reading;
+};
+
+FileReading ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (file.size() < play::ANIM_HEADER_SIZE) bench::Fail(path.c_str());
@@ -211,6 +219,11 @@ FileStreams StreamsOf(const std::string& path) {
   tools::AnimFrame start;
   start.picture = tools::Picture(h.width, h.height);
   tools::AnimReading reading = tools::readAnimation(file, start);
+  return {std::move(file), h, std::move(reading)};
+}
+
+FileStreams StreamsOf(const std::string& path) {
+  auto [file, h, reading] = ReadFile(path);
   FileStreams fs;
   for (const tools::RecordInfo& record : reading.records) {
     for (const tools::ChunkInfo& chunk : record.chunks) {
@@ -328,13 +341,7 @@ struct FileBodies {
 constexpr size_t DECODE_FRAMES = 100;
 
 FileBodies BodiesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() < play::ANIM_HEADER_SIZE) bench::Fail(path.c_str());
-  play::AnimHeader h = play::parseAnimHeader(file);
-  tools::AnimFrame start;
-  start.picture = tools::Picture(h.width, h.height);
-  tools::AnimReading reading = tools::readAnimation(file, start);
+  auto [file, h, reading] = ReadFile(path);
   FileBodies fb;
   fb.width = h.width;
   fb.height = h.height;

@@ -40,10 +40,11 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 
 }  // namespace
 
-machine::MachineConfig FuzzMachine::quietConfig() {
+machine::MachineConfig FuzzMachine::quietConfig(unsigned displayKb) {
   machine::MachineConfig config;
   config.time = machine::TimeMode::Virtual;
   config.emsKb = 0;
+  config.vramKb = displayKb;
   return config;
 }
 

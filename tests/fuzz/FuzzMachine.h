@@ -39,7 +39,12 @@ class FuzzMachine {
   FuzzMachine& operator=(const FuzzMachine&) = delete;
   ~FuzzMachine();
 
-  static machine::MachineConfig quietConfig();
+  // No expanded memory, and `displayKb` of display memory: the less of it,
+  // the less to check and put back after every input.
+  static machine::MachineConfig quietConfig(unsigned displayKb);
+  static machine::MachineConfig quietConfig() { return quietConfig(machine::MachineConfig{}.vramKb); }
+  // The least display memory the player takes, and the least text mode takes.
+  static constexpr unsigned PLAYER_DISPLAY_KB = 512, TEXT_DISPLAY_KB = 256;
   static constexpr int64_t PORT_READ_NANOS = 32'000;
 
   // Takes the state that reset() comes back to.

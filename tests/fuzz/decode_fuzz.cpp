@@ -134,14 +134,7 @@ bool PlayPass(play::Player& p, uint32_t records, bool& loopPointSaved, unsigned&
 // The machine with the player's image, block store and playback mode, kept
 // as it is before any input.
 struct World {
-  fuzzing::FuzzMachine fuzz{SmallDisplay()};
-
-  // The least display memory the player takes: less to check past the frame.
-  static machine::MachineConfig SmallDisplay() {
-    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
-    config.vramKb = 512;
-    return config;
-  }
+  fuzzing::FuzzMachine fuzz{fuzzing::FuzzMachine::quietConfig(fuzzing::FuzzMachine::PLAYER_DISPLAY_KB)};
 
   machine::Process process;
   std::unique_ptr<play::Player> player;

@@ -26,15 +26,8 @@ constexpr int64_t MOST_NANOS = 2'000'000'000;
 constexpr size_t MOST_KEYS = 15;  // what the key buffer holds
 constexpr uint64_t DISK_ROOM = 1 << 20;
 
-// Text mode only: the least display memory, which is put back after every input.
-machine::MachineConfig TextConfig() {
-  machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
-  config.vramKb = 256;
-  return config;
-}
-
 struct World {
-  World() : fuzz(TextConfig()) {}
+  World() : fuzz(fuzzing::FuzzMachine::quietConfig(fuzzing::FuzzMachine::TEXT_DISPLAY_KB)) {}
   std::string root, source, dest;
   fuzzing::FuzzMachine fuzz;
 };

@@ -31,14 +31,7 @@ constexpr uint64_t ROUTINE_BUDGET = 5'000;
 
 // The machine with A.FLC beside the script and display memory marked.
 struct World {
-  fuzzing::FuzzMachine fuzz{SmallDisplay()};
-
-  // The least display memory the player takes: less to check and put back.
-  static machine::MachineConfig SmallDisplay() {
-    machine::MachineConfig config = fuzzing::FuzzMachine::quietConfig();
-    config.vramKb = 512;
-    return config;
-  }
+  fuzzing::FuzzMachine fuzz{fuzzing::FuzzMachine::quietConfig(fuzzing::FuzzMachine::PLAYER_DISPLAY_KB)};
 
   World() {
     // Small, so that a run is quick: two frames of 64x48, centred.
