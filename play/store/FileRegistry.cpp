@@ -19,6 +19,17 @@ constexpr uint8_t SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2;
 
 FileRecord& RecordAt(Player& p, machine::FarPtr at) { return p.machine.memory.view<FileRecord>(at.linear()); }
 
+// The registry's links live in machine memory, where a script's routine can
+// overwrite them: a link is followed only when it names a whole record, its
+// name ended inside memory.
+bool IsRecord(const Player& p, machine::FarPtr at) {
+  const uint32_t lin = at.linear();
+  if (at.isNull() || lin % alignof(FileRecord) != 0 || lin >= machine::Memory::SIZE - FILE_RECORD_NAME_OFFSET)
+    return false;
+  const uint32_t name = lin + FILE_RECORD_NAME_OFFSET;
+  return std::memchr(p.machine.memory.data() + name, 0, machine::Memory::SIZE - name) != nullptr;
+}
+
 const char* NameOf(Player& p, machine::FarPtr record) {
   return reinterpret_cast<const char*>(p.machine.memory.data() + record.linear() + FILE_RECORD_NAME_OFFSET);
 }
@@ -27,7 +38,7 @@ const char* NameOf(Player& p, machine::FarPtr record) {
 machine::FarPtr FindRecord(Player& p, uint16_t fileId) {
   const StoreState& s = p.state.store;
   machine::FarPtr at = s.RegistryHead;
-  for (uint16_t seen = 0; !at.isNull() && seen < s.FileCount; ++seen) {
+  for (uint16_t seen = 0; IsRecord(p, at) && seen < s.FileCount; ++seen) {
     FileRecord& r = RecordAt(p, at);
     if (r.FileId == fileId) return at;
     at = r.next;
@@ -54,6 +65,8 @@ bool FileSize(Player& p, uint16_t handle, uint32_t& size) {
 
 bool RegisterFile(Player& p, const char* name, uint16_t& fileId, uint16_t& blockCount) {
   StoreState& s = p.state.store;
+  if (!s.RegistryHead.isNull() && !IsRecord(p, s.RegistryTail))
+    return ReportError(p, DosErrorText(machine::DOS_MCB_DESTROYED));
   size_t nameBytes = std::strlen(name) + 1;
   MemBlock block;
   if (!MemAllocZeroed(p, FILE_RECORD_NAME_OFFSET + nameBytes, block)) return false;
@@ -110,7 +123,7 @@ bool ReadFileBlock(Player& p, uint16_t fileId, uint16_t k, machine::FarPtr area,
 bool FindFileByName(Player& p, const char* name, uint16_t& fileId) {
   const StoreState& s = p.state.store;
   machine::FarPtr at = s.RegistryHead;
-  for (uint16_t seen = 0; !at.isNull() && seen < s.FileCount; ++seen) {
+  for (uint16_t seen = 0; IsRecord(p, at) && seen < s.FileCount; ++seen) {
     if (SameIgnoringCase(NameOf(p, at), name)) {
       fileId = RecordAt(p, at).FileId;
       return true;

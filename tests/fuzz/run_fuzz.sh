@@ -16,6 +16,8 @@ failed=0
 for name in $(fuzz_targets); do
   corpus="$build/fuzz/$name-corpus"
   seeds=$(fuzz_seeds "$name")
+  # Inputs it once failed on are read with the seeds, before any fuzzing.
+  [ -d "tests/fuzz/regressions/$name" ] && seeds="$seeds tests/fuzz/regressions/$name"
   mkdir -p "$corpus"
   log="$build/fuzz/$name.log"
   echo "fuzzing $name for $seconds s (log: $log)"

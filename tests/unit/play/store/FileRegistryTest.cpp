@@ -51,6 +51,33 @@ TEST_F(FileRegistryTest, EveryRegistrationGetsTheNextIdEvenWhenItFails) {
   });
 }
 
+// A script's routine can overwrite the registry's links in machine memory:
+// a link that names no record inside memory is never followed.
+TEST_F(FileRegistryTest, BrokenLinksEndTheWalkInsteadOfBeingFollowed) {
+  dir.write("a.flc", Pattern(100, 1));
+  const machine::FarPtr broken[] = {{0x0011, 0xFFFF}, {0x0001, 0x1000}, {0xFFFA, 0xFFFF}};
+  for (machine::FarPtr link : broken) {
+    SCOPED_TRACE(link.linear());
+    runPlayer([&](Player& p) {
+      uint16_t id = 0, blocks = 0, found = 0;
+      ASSERT_TRUE(RegisterFile(p, "a.flc", id, blocks));
+      StoreState& s = p.state.store;
+      machine::FarPtr tail = s.RegistryTail;
+      s.RegistryTail = link;
+      EXPECT_FALSE(RegisterFile(p, "a.flc", id, blocks));
+      EXPECT_EQ(PendingText(p), "Memory destroyed");
+      EXPECT_EQ(s.FileCount, 1);
+
+      s.RegistryTail = tail;
+      s.RegistryHead = link;
+      ClearError(p);
+      EXPECT_FALSE(FindFileByName(p, "a.flc", found));
+      EXPECT_FALSE(OpenFileById(p, 1));
+      EXPECT_EQ(PendingText(p), "File not found");
+    });
+  }
+}
+
 TEST_F(FileRegistryTest, TheBlockCountMustFitSixteenBits) {
   struct Case {
     uint64_t size;
