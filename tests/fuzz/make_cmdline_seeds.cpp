@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tests/fuzz/SeedFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -33,11 +34,7 @@ int main(int argc, char** argv) {
       "",
   };
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    bool ok = std::fwrite(lines[i].data(), 1, lines[i].size(), f) == lines[i].size();
-    if (std::fclose(f) != 0 || !ok) return 1;
+    if (!fuzzing::WriteSeed(argv[1], "seed-" + std::to_string(i), lines[i])) return 1;
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "tools/lib/ColourEncoder.h"
 #include "tools/lib/PictureEncoders.h"
 #include "tools/lib/SamplePictures.h"
+#include "tests/fuzz/SeedFile.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ using namespace play;
 using tools::AnimBuilder;
 
 bool Save(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::string path = dir + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return fuzzing::WriteSeed(dir, name, bytes);
 }
 
 AnimHeader HeaderOf(uint16_t width, uint16_t height, uint16_t frames, uint32_t firstFrame) {

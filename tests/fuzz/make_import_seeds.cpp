@@ -10,17 +10,14 @@
 #include "tools/lib/FlcExport.h"
 #include "tools/lib/GifWriter.h"
 #include "tools/lib/SamplePictures.h"
+#include "tests/fuzz/SeedFile.h"
 
 namespace {
 
 bool Save(const std::string& dir, const std::string& name, uint8_t reader, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> seed{reader};
   seed.insert(seed.end(), bytes.begin(), bytes.end());
-  std::string path = dir + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(seed.data(), 1, seed.size(), f) == seed.size();
-  return std::fclose(f) == 0 && ok;
+  return fuzzing::WriteSeed(dir, name, seed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/lib/DirectiveWriter.h"
+#include "tests/fuzz/SeedFile.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ int main(int argc, char** argv) {
       Seed("", ""),
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
-    std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    bool ok = std::fwrite(seeds[i].data(), 1, seeds[i].size(), f) == seeds[i].size();
-    if (std::fclose(f) != 0 || !ok) return 1;
+    if (!fuzzing::WriteSeed(argv[1], "seed-" + std::to_string(i), seeds[i])) return 1;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "tools/lib/DemoMenu.h"
 #include "tools/lib/ScriptAssembler.h"
+#include "tests/fuzz/SeedFile.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ bool Save(const std::string& dir, const std::string& name, const std::string& te
   }
   std::vector<uint8_t> seed = EVENTS;
   seed.insert(seed.end(), built.file.begin(), built.file.end());
-  FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(seed.data(), 1, seed.size(), f) == seed.size();
-  return std::fclose(f) == 0 && ok;
+  return fuzzing::WriteSeed(dir, name, seed);
 }
 
 }  // namespace
