@@ -90,8 +90,13 @@ expect "export of a cut file" 2 "" "flick: cut.ct: frame 1, chunk 2 (byte run): 
 ok "export --flc IN OUT, the older order" cmp -s old.flc six.flc
 
 # A script file: its header words.
-{ printf 'XXXXBT\0\0\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
-expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
+{ printf 'XXXXBT\x20\x03\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
+expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\npointer images: 320 pairs from offset 800; palette at offset 200\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
+"$flick" info --json menu.bt >menu.json
+ok "info --json of a script: its pointer words" grep -qz '"image_offset": 800,.*"image_count": 320,.*"palette_offset": 200,' menu.json
+mkdir demo && "$flick" demo demo
+for f in MENU MENUBG SHAPES WINDOW; do ok "demo writes $f.FLC" [ -s demo/$f.FLC ]; done
+expect "demo into a missing folder" 2 "" "flick: nowhere: no such folder (make it first)\n" -- "$flick" demo nowhere
 expect "check of a script" 1 "menu.bt: header: a script file, not an animation\n" "" -- "$flick" check menu.bt
 
 # sheet: a PNG of the numbered frames.

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 
 #include "tools/lib/Demo.h"
 #include "tools/lib/commands/CommandSupport.h"
@@ -7,10 +8,12 @@
 namespace tools::commands {
 
 void AddDemoCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand("demo", "Write the bundled demo animations (SHAPES.FLC, WINDOW.FLC) into DIR");
+  auto* cmd = app.add_subcommand("demo", "Write the bundled demo into DIR: the menu MENU.FLC, its MENUBG.FLC, and SHAPES.FLC, WINDOW.FLC");
   auto dir = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*dir, ec)) throw Failure(*dir + ": no such folder (make it first)");
     auto files = makeDemo();
     if (files.size() != 4) throw Failure("the demo could not be made");
     for (const auto& f : files) writeFileBytes(*dir + "/" + f.name, f.bytes);
