@@ -99,6 +99,22 @@ for f in MENU MENUBG SHAPES WINDOW; do ok "demo writes $f.FLC" [ -s demo/$f.FLC 
 expect "demo into a missing folder" 2 "" "flick: nowhere: no such folder (make it first)\n" -- "$flick" demo nowhere
 expect "check of a script" 1 "menu.bt: header: a script file, not an animation\n" "" -- "$flick" check menu.bt
 
+# An output that names an input is refused, and the input stays as it was.
+mkdir keep && cp six.ct keep/six.ct && cp png1/000001.png keep/first.png && printf 'play ANIM.FLC\n' >keep/menu.txt
+cp -r keep orig
+while IFS='|' read -r name out args; do
+  # shellcheck disable=SC2086
+  expect "output over its input: $name" 2 "" "flick: $out is also an input; give another name\n" -- "$flick" $args
+done <<'CASES'
+pack into a picture of its folder|keep/first.png|pack keep -o keep/first.png
+pack into a picture it reads|keep/first.png|pack keep/first.png -o keep/first.png
+export --flc over the animation|keep/six.ct|export keep/six.ct --flc keep/six.ct
+export --gif over the animation|keep/six.ct|export keep/six.ct --gif keep/six.ct
+sheet over the animation|keep/six.ct|sheet keep/six.ct -o keep/six.ct
+script build over its text|keep/menu.txt|script build keep/menu.txt -o keep/menu.txt
+CASES
+ok "the inputs are untouched" diff -r orig keep
+
 # sheet: a PNG of the numbered frames.
 "$flick" sheet packed.ct -o sheet.png --every 2 --columns 2
 ok "sheet writes a PNG" bash -c "head -c 8 sheet.png | od -An -tx1 | grep -q '89 50 4e 47'"
