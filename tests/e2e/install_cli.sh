@@ -23,6 +23,9 @@ if ! cmp -s "$src/A.TXT" "$dst/GAME/A.TXT" || ! cmp -s "$tmp/go.bat" "$dst/GAME/
 fi
 
 expect "keys run out" 124 '' 'install: no more keys\n' -- "${run[@]}" '--keys=\r'
+expect "no terminal and no keys: says why" 124 '' \
+  'install: no more keys: standard input and output are not both a terminal, so there is no screen (run it in a terminal, or give --keys)\n' \
+  -- "$install" "--drive=D:$dst" </dev/null
 expect "declined" 128 '\r\nInstallation Terminated\r\nError return: 128\r\n' '' -- "${run[@]}" '--keys=\rnx'
 expect "escape" 27 '' '' -- "${run[@]}" '--keys=\e'
 expect "ctrl-c at a key read" 130 '' '' -- "${run[@]}" '--keys=\r\x03'
