@@ -61,6 +61,7 @@ fi
 if [ -n "$flick" ]; then
   mkdir "$tmp/disk" "$tmp/target"
   expect "flick disk" 0 '' '' -- "$flick" disk "$tmp/disk"
+  expect "flick disk into a missing folder" 2 '' "flick: $tmp/nowhere: no such folder (make it first)\n" -- "$flick" disk "$tmp/nowhere"
   expect "flick disk keeps a disk that is there" 2 '' "flick: $tmp/disk already holds INSTALL.DAT\n" -- "$flick" disk "$tmp/disk"
   (cd "$tmp/disk" && expect "the sample disk installs" 0 'Installation Successfully Completed\r\n\r\n' '' -- \
     "$install" --ui=headless "--drive=D:$tmp/target" --free=D:50000000 '--keys=\ryyb\r')

@@ -21,6 +21,11 @@ void writeFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
   if (!writeWholeFile(path, bytes, error)) throw Failure(error);
 }
 
+void requireFolder(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw Failure(dir + ": no such folder (make it first)");
+}
+
 void refuseInputAsOutput(const std::string& out, const std::vector<std::string>& inputs) {
   namespace fs = std::filesystem;
   std::error_code ec;

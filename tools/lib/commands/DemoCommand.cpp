@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <filesystem>
 
 #include "tools/lib/Demo.h"
 #include "tools/lib/commands/CommandSupport.h"
@@ -12,8 +11,7 @@ void AddDemoCommand(CLI::App& app) {
   auto dir = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(*dir, ec)) throw Failure(*dir + ": no such folder (make it first)");
+    requireFolder(*dir);
     auto files = makeDemo();
     if (files.size() != 4) throw Failure("the demo could not be made");
     for (const auto& f : files) writeFileBytes(*dir + "/" + f.name, f.bytes);

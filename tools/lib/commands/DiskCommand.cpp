@@ -14,10 +14,10 @@ void AddDiskCommand(CLI::App& app) {
   auto dir = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "an existing folder")->required()->type_name("DIR");
   cmd->callback([dir] {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(*dir, ec)) throw Failure(*dir + ": no such folder (make it first)");
+    requireFolder(*dir);
     const auto files = sampleDisk();
     // A folder that is someone's disk already is left as it is.
+    std::error_code ec;
     for (const auto& f : files)
       if (std::filesystem::exists(*dir + "/" + f.name, ec)) throw Failure(*dir + " already holds " + f.name);
     for (const auto& f : files)
