@@ -93,6 +93,7 @@ ok "export --flc IN OUT, the older order" cmp -s old.flc six.flc
 { printf 'XXXXBT\x20\x03\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
 expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\npointer images: 320 pairs from offset 800; palette at offset 200\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
 "$flick" info --json menu.bt >menu.json
+ok "info --json of a script is valid JSON" python3 -m json.tool menu.json /dev/null
 ok "info --json of a script: its pointer words" grep -qz '"image_offset": 800,.*"image_count": 320,.*"palette_offset": 200,' menu.json
 mkdir demo && "$flick" demo demo
 for f in MENU MENUBG SHAPES WINDOW; do ok "demo writes $f.FLC" [ -s demo/$f.FLC ]; done
