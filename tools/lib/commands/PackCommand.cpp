@@ -62,6 +62,7 @@ void AddPackCommand(CLI::App& app) {
     options.import.quantise.dither = a->dither == "fs" ? Dithering::FloydSteinberg : Dithering::None;
     if (a->speed) options.speed = uint16_t(*a->speed);
     options.lzss.referencePenalty = a->referencePenalty;
+    refuseInputAsOutput(a->out, a->inputs);
     WriteResult written = packAnimation(a->inputs, options);
     if (!written.ok()) throw Failure(written.error);
     writeFileBytes(a->out, written.file);
