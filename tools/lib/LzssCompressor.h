@@ -25,9 +25,10 @@ struct LzssOptions {
   // reference takes the player's expander longer than a run of literals,
   // so a penalty trades size for expansion speed: a reference is then taken
   // only where it saves more than this many bits over literals. Up to 9
-  // keeps every three-byte match a reference (the file grows well under 1%);
-  // FAST_EXPANSION_PENALTY stores them as literals (some 8% larger on
-  // dithered pictures, expanded 15-20% faster).
+  // keeps every three-byte match a reference: the default costs at most
+  // 0.6% of size on dithered and cellular pictures for up to 10% faster
+  // expansion. FAST_EXPANSION_PENALTY stores three-byte matches as literals:
+  // up to 9% larger again, up to 7% faster again.
   unsigned referencePenalty = DEFAULT_REFERENCE_PENALTY;
 };
 
