@@ -1,6 +1,7 @@
 #include "machine/Vga.h"
 
 #include <cstring>
+#include <utility>
 
 #include "machine/Clock.h"
 
@@ -22,6 +23,7 @@ Vga::Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb)
     : memory_(memory),
       clock_(clock),
       vramSize_(vramKb * 1024u),
+      written_(vramSize_),
       openBus_(new uint8_t[WINDOW_SIZE]),
       sink_(new uint8_t[WINDOW_SIZE]) {
   // A window's worth of slack past the end keeps every window pointer valid for 64 KB.
@@ -48,8 +50,11 @@ void Vga::moveTextWindow(uint32_t to) {
   // In graphics modes only the place is noted: the next text mode set clears it.
   if (to == textWindowOffset_) return;
   if (!graphics_) {
-    uint8_t* text = memory_.data() + (textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR);
-    if (textWindowOffset_ < vramSize_) std::memcpy(vram_ + textWindowOffset_, text, TEXT_WINDOW);
+    uint8_t* text = memory_.span(textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR, TEXT_WINDOW).data();
+    if (textWindowOffset_ < vramSize_) {
+      std::memcpy(vram_ + textWindowOffset_, text, TEXT_WINDOW);
+      written_.mark(textWindowOffset_, TEXT_WINDOW);
+    }
     if (to < vramSize_)
       std::memcpy(text, vram_ + to, TEXT_WINDOW);
     else
@@ -73,6 +78,14 @@ void Vga::remapWindows() {
   // that runs over the end sees the slack, which no frame reaches.
   writeWindow_ = writeOffset_ < vramSize_ ? vram_ + writeOffset_ : sink_.get();
   readWindow_ = readOffset_ < vramSize_ ? vram_ + readOffset_ : openBus_.get();
+  markWriteWindow();
+}
+
+void Vga::markWriteWindow() { written_.mark(writeOffset_, WINDOW_SIZE); }
+
+void Vga::clearWritten() {
+  written_.clear();
+  markWriteWindow();
 }
 
 void Vga::setTextMode(uint8_t mode) {
@@ -82,7 +95,7 @@ void Vga::setTextMode(uint8_t mode) {
 
 const uint16_t* Vga::cells() const {
   uint32_t at = textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR;
-  return reinterpret_cast<const uint16_t*>(memory_.data() + at);
+  return reinterpret_cast<const uint16_t*>(std::as_const(memory_).data() + at);
 }
 
 int Vga::cursorCell() const {
@@ -173,21 +186,39 @@ void Vga::out(uint16_t port, uint8_t value) {
       dacComponent_ = 0;
       dacReading_ = true;
       break;
-    case DAC_WRITE_INDEX:
-      dacWriteIndex_ = value;
-      dacComponent_ = 0;
-      dacReading_ = false;
-      break;
-    case DAC_DATA:
-      dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-      ++dacWrites_;
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
-        ++dacWriteIndex_;
-      }
-      break;
+    case DAC_WRITE_INDEX: setDacWriteIndex(value); break;
+    case DAC_DATA: writeDacData(value); break;
     default: break;
   }
+}
+
+void Vga::setDacWriteIndex(uint8_t index) {
+  dacWriteIndex_ = index;
+  dacComponent_ = 0;
+  dacReading_ = false;
+}
+
+void Vga::writeDacData(uint8_t value) {
+  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
+  ++dacWrites_;
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    ++dacWriteIndex_;
+  }
+}
+
+void Vga::loadDac(uint8_t first, std::span<const uint8_t> bytes) {
+  setDacWriteIndex(first);
+  // writeDacData for each byte, in one pass: entries run on from `first`
+  // and wrap after 255.
+  size_t at = first * 3u;
+  for (uint8_t value : bytes) {
+    dac_[at] = value & 0x3F;
+    at = at + 1 == dac_.size() ? 0 : at + 1;
+  }
+  dacWrites_ += bytes.size();
+  dacWriteIndex_ = uint8_t(first + bytes.size() / 3);
+  dacComponent_ = uint8_t(bytes.size() % 3);
 }
 
 }  // namespace machine

@@ -11,6 +11,7 @@
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
 #include "machine/Screen.h"
+#include "machine/WrittenPages.h"
 
 namespace machine {
 
@@ -48,7 +49,18 @@ class Vga : public PortDevice, public Screen {
   // Display memory. Offsets past its end read back FFh and take no writes,
   // as on a board with less memory than the window covers.
   uint32_t vramSize() const { return vramSize_; }
-  std::span<uint8_t> vram() { return {vram_, vramSize_}; }
+  // All of it, writable: every page counts as written (pixels() reads).
+  std::span<uint8_t> vram() {
+    written_.markAll();
+    return {vram_, vramSize_};
+  }
+
+  // The pages of display memory that may have been written since
+  // clearWritten(): those behind the write window from the moment it is
+  // mapped (what the processor or a decoder writes goes through it), and any
+  // the core wrote itself. The clear keeps the window's current pages marked.
+  const WrittenPages& written() const { return written_; }
+  void clearWritten();
 
   // Which display-memory offsets the window at A000 shows, for reads and writes.
   // In text mode the text buffer at B800 is the same display memory seen
@@ -79,6 +91,10 @@ class Vga : public PortDevice, public Screen {
 
   // The DAC: 256 entries of 6-bit red, green and blue.
   std::span<const uint8_t, 768> palette() const { return std::span<const uint8_t, 768>(dac_); }
+  // The bytes as a program's load writes them to the DAC's ports: the write
+  // index set to `first`, then each byte to the data port. No chip decodes
+  // those ports, so this is the same without a port write per byte.
+  void loadDac(uint8_t first, std::span<const uint8_t> bytes);
   uint64_t dacWrites() const { return dacWrites_; }
 
   // Vertical retrace: 70 times a second of machine time.
@@ -99,7 +115,10 @@ class Vga : public PortDevice, public Screen {
 
  private:
   void remapWindows();
+  void markWriteWindow();
   void moveTextWindow(uint32_t to);
+  void setDacWriteIndex(uint8_t index);
+  void writeDacData(uint8_t value);
 
   Memory& memory_;
   Clock& clock_;
@@ -110,6 +129,7 @@ class Vga : public PortDevice, public Screen {
   std::unique_ptr<uint8_t, Free> storage_;
   uint8_t* vram_;
   uint32_t vramSize_;
+  WrittenPages written_;
   // Where the window shows memory past the end: FFh to read, a sink for writes.
   std::unique_ptr<uint8_t[]> openBus_, sink_;
   uint32_t readOffset_ = 0, writeOffset_ = 0;

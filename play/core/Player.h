@@ -69,11 +69,13 @@ class Player {
   const machine::Seg expandSeg;
   PlayerState& state;
 
-  // The places of the program image, fixed for the player's lifetime.
-  std::span<uint8_t> fileWindow() const { return fileWindow_; }
-  std::span<uint8_t> scratch() const { return scratch_; }
-  std::span<uint8_t> expandBuffer() const { return expandBuffer_; }
-  std::span<uint8_t> pointerBackground() const { return pointerBackground_; }
+  // The places of the program image, fixed for the player's lifetime. Each
+  // call hands its place out afresh, so that machine memory's record of the
+  // pages written sees it (a fuzz machine puts back only those).
+  std::span<uint8_t> fileWindow() const;
+  std::span<uint8_t> scratch() const;
+  std::span<uint8_t> expandBuffer() const;
+  std::span<uint8_t> pointerBackground() const;
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
@@ -81,9 +83,6 @@ class Player {
   std::string playingName;
   // Set by the top floor at start-up (see PlayFileRoutine); null before.
   PlayFileRoutine playFile = nullptr;
-
- private:
-  std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);
