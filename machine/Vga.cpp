@@ -111,6 +111,17 @@ bool Vga::inRetrace() {
   return now % FRAME_NANOS < RETRACE_NANOS;
 }
 
+// A byte to the DAC's data port: red, green, blue of the entry at the
+// write index, six bits each, then the next entry.
+inline void Vga::takeDacData(uint8_t value) {
+  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
+  ++dacWrites_;
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    ++dacWriteIndex_;
+  }
+}
+
 uint8_t Vga::in(uint16_t port) {
   uint8_t value = 0xFF;
   if (chipset_ && chipset_->in(*this, port, value)) return value;
@@ -187,8 +198,20 @@ void Vga::out(uint16_t port, uint8_t value) {
       dacReading_ = true;
       break;
     case DAC_WRITE_INDEX: setDacWriteIndex(value); break;
-    case DAC_DATA: writeDacData(value); break;
+    case DAC_DATA: takeDacData(value); break;
     default: break;
+  }
+}
+
+void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
+  if (port != DAC_DATA) {
+    PortDevice::outString(port, bytes);
+    return;
+  }
+  // A DAC load, the most common string: the chip still sees each byte first.
+  for (uint8_t value : bytes) {
+    if (chipset_ && chipset_->out(*this, port, value)) continue;
+    takeDacData(value);
   }
 }
 
@@ -198,27 +221,9 @@ void Vga::setDacWriteIndex(uint8_t index) {
   dacReading_ = false;
 }
 
-void Vga::writeDacData(uint8_t value) {
-  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-  ++dacWrites_;
-  if (++dacComponent_ == 3) {
-    dacComponent_ = 0;
-    ++dacWriteIndex_;
-  }
-}
-
 void Vga::loadDac(uint8_t first, std::span<const uint8_t> bytes) {
   setDacWriteIndex(first);
-  // writeDacData for each byte, in one pass: entries run on from `first`
-  // and wrap after 255.
-  size_t at = first * 3u;
-  for (uint8_t value : bytes) {
-    dac_[at] = value & 0x3F;
-    at = at + 1 == dac_.size() ? 0 : at + 1;
-  }
-  dacWrites_ += bytes.size();
-  dacWriteIndex_ = uint8_t(first + bytes.size() / 3);
-  dacComponent_ = uint8_t(bytes.size() % 3);
+  for (uint8_t value : bytes) takeDacData(value);
 }
 
 }  // namespace machine

@@ -104,6 +104,7 @@ class Vga : public PortDevice, public Screen {
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
+  void outString(uint16_t port, std::span<const uint8_t> bytes) override;
 
   // Screen
   bool graphics() const override { return graphics_; }
@@ -118,7 +119,7 @@ class Vga : public PortDevice, public Screen {
   void markWriteWindow();
   void moveTextWindow(uint32_t to);
   void setDacWriteIndex(uint8_t index);
-  void writeDacData(uint8_t value);
+  void takeDacData(uint8_t value);
 
   Memory& memory_;
   Clock& clock_;

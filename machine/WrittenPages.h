@@ -2,7 +2,9 @@
 // Which 4 KB pages of a memory may have been written since a mark: set where
 // a writable view of the memory is handed out (or a byte written), cleared by
 // whoever keeps a copy and puts back only the pages set. Marking is a few
-// bit operations per view, never per byte of a copy.
+// bit operations per view, never per byte of a copy; the range work is out
+// of line, in the machine's own code, whose comparisons a fuzzer does not
+// trace.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,17 +29,7 @@ class WrittenPages {
     if (page < pageCount()) words_[page >> 6] |= uint64_t(1) << (page & 63);
   }
   // The pages of `length` bytes from `at`.
-  void mark(uint32_t at, size_t length) {
-    if (length == 0 || at >= bytes_) return;
-    uint32_t last = uint32_t(std::min<uint64_t>(uint64_t(at) + length, bytes_) - 1) >> PAGE_SHIFT;
-    for (uint32_t page = at >> PAGE_SHIFT; page <= last;) {
-      // The rest of this word's pages up to `last`, in one step.
-      uint32_t inWord = page & 63, upTo = std::min<uint32_t>(63, inWord + (last - page));
-      uint64_t bits = (upTo == 63 ? ~uint64_t(0) : (uint64_t(1) << (upTo + 1)) - 1) & ~((uint64_t(1) << inWord) - 1);
-      words_[page >> 6] |= bits;
-      page += upTo - inWord + 1;
-    }
-  }
+  void mark(uint32_t at, size_t length);
   void markAll() { mark(0, bytes_); }
   void clear() { std::fill(words_.begin(), words_.end(), 0); }
 
@@ -54,18 +46,12 @@ class WrittenPages {
   // open, the last cut at `bytes`), lowest first.
   template <class F>
   void forEachRun(F f) const {
-    uint32_t pages = pageCount();
-    for (uint32_t page = 0; page < pages;) {
-      if (!marked(page)) {
-        page = (page & 63) == 0 && words_[page >> 6] == 0 ? page + 64 : page + 1;
-        continue;
-      }
-      uint32_t end = page + 1;
-      while (end < pages && marked(end)) ++end;
-      f(page << PAGE_SHIFT, std::min(end << PAGE_SHIFT, bytes_));
-      page = end;
-    }
+    uint32_t from = 0, to = 0;
+    while (nextRun(to, from, to)) f(from, to);
   }
+  // The first run of marked pages at or after byte offset `after`, as for
+  // forEachRun; false when there is none.
+  bool nextRun(uint32_t after, uint32_t& from, uint32_t& to) const;
 
  private:
   uint32_t bytes_;

@@ -168,6 +168,51 @@ TEST(VgaDac, ALoadLeavesTheStateALoadThroughThePortsLeaves) {
   }
 }
 
+// Takes DAC data bytes itself while `takeDac` is set, as a chip that decoded
+// the DAC's ports would.
+struct DacChip : Chipset {
+  bool out(Vga&, uint16_t port, uint8_t value) override {
+    if (port != DAC_DATA || !takeDac) return false;
+    taken.push_back(value);
+    return true;
+  }
+  bool takeDac = false;
+  std::vector<uint8_t> taken;
+};
+
+// A string output reaches the VGA as the same bytes one at a time would, the
+// chip seeing each one first.
+TEST(VgaDac, AStringOutputIsTheSameAsItsBytesOneAtATime) {
+  struct Case {
+    uint16_t port;
+    bool chipTakesDac;
+  } cases[] = {{DAC_DATA, false}, {DAC_DATA, true}, {ATTRIBUTE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.port << " " << c.chipTakesDac);
+    testing_support::FakeHost host;
+    Clock clock{host, TimeMode::Real, 0};
+    Memory memory;
+    IoBus bytewise{&clock}, stringwise{&clock};
+    Vga one{memory, bytewise, clock, 256}, string{memory, stringwise, clock, 256};
+    DacChip chipOne, chipString;
+    chipOne.takeDac = chipString.takeDac = c.chipTakesDac;
+    one.setChipset(&chipOne);
+    string.setChipset(&chipString);
+    std::vector<uint8_t> bytes(20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x40 + 3 * i);
+    for (IoBus* io : {&bytewise, &stringwise}) io->out8(DAC_WRITE_INDEX, 0xFD);
+    for (uint8_t b : bytes) bytewise.out8(c.port, b);
+    stringwise.outString(c.port, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(string.palette().begin(), string.palette().end()),
+              std::vector<uint8_t>(one.palette().begin(), one.palette().end()));
+    EXPECT_EQ(stringwise.in8(DAC_WRITE_INDEX), bytewise.in8(DAC_WRITE_INDEX));
+    EXPECT_EQ(string.dacWrites(), one.dacWrites());
+    EXPECT_EQ(chipString.taken, chipOne.taken);
+    for (uint8_t index = 0; index < 0x20; ++index)
+      EXPECT_EQ(string.reg(VgaRegisterFile::Attribute, index), one.reg(VgaRegisterFile::Attribute, index)) << int(index);
+  }
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> WrittenRuns(const Vga& vga) {
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   vga.written().forEachRun([&](uint32_t from, uint32_t to) { runs.emplace_back(from, to); });
