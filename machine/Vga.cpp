@@ -111,17 +111,6 @@ bool Vga::inRetrace() {
   return now % FRAME_NANOS < RETRACE_NANOS;
 }
 
-// A byte to the DAC's data port: red, green, blue of the entry at the
-// write index, six bits each, then the next entry.
-inline void Vga::takeDacData(uint8_t value) {
-  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-  ++dacWrites_;
-  if (++dacComponent_ == 3) {
-    dacComponent_ = 0;
-    ++dacWriteIndex_;
-  }
-}
-
 uint8_t Vga::in(uint16_t port) {
   uint8_t value = 0xFF;
   if (chipset_ && chipset_->in(*this, port, value)) return value;
@@ -143,17 +132,10 @@ uint8_t Vga::in(uint16_t port) {
     case CRTC_DATA:
     case CRTC_DATA_MONO: return indexed(VgaRegisterFile::Crtc);
     case MISC_READ: return misc_;
-    case DAC_MASK: return dacMask_;
-    case DAC_READ_INDEX: return dacReading_ ? 0x03 : 0x00;
-    case DAC_WRITE_INDEX: return dacWriteIndex_;
-    case DAC_DATA: {
-      uint8_t v = dac_[dacReadIndex_ * 3u + dacComponent_];
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
-        ++dacReadIndex_;
-      }
-      return v;
-    }
+    case DAC_MASK: return dac_.mask();
+    case DAC_READ_INDEX: return dac_.state();
+    case DAC_WRITE_INDEX: return dac_.writeIndex();
+    case DAC_DATA: return dac_.read();
     case STATUS:
     case STATUS_MONO: {
       attributeFlip_ = false;
@@ -191,14 +173,10 @@ void Vga::out(uint16_t port, uint8_t value) {
     case CRTC_INDEX_MONO: indexes_[size_t(VgaRegisterFile::Crtc)] = value; break;
     case CRTC_DATA:
     case CRTC_DATA_MONO: store(VgaRegisterFile::Crtc); break;
-    case DAC_MASK: dacMask_ = value; break;
-    case DAC_READ_INDEX:
-      dacReadIndex_ = value;
-      dacComponent_ = 0;
-      dacReading_ = true;
-      break;
-    case DAC_WRITE_INDEX: setDacWriteIndex(value); break;
-    case DAC_DATA: takeDacData(value); break;
+    case DAC_MASK: dac_.setMask(value); break;
+    case DAC_READ_INDEX: dac_.setReadIndex(value); break;
+    case DAC_WRITE_INDEX: dac_.setWriteIndex(value); break;
+    case DAC_DATA: dac_.write(value); break;
     default: break;
   }
 }
@@ -209,21 +187,16 @@ void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
     return;
   }
   // A DAC load, the most common string: the chip still sees each byte first.
-  for (uint8_t value : bytes) {
-    if (chipset_ && chipset_->out(*this, port, value)) continue;
-    takeDacData(value);
-  }
-}
-
-void Vga::setDacWriteIndex(uint8_t index) {
-  dacWriteIndex_ = index;
-  dacComponent_ = 0;
-  dacReading_ = false;
+  Chipset* chip = chipset_;
+  Dac& dac = dac_;
+  for (uint8_t value : bytes)
+    if (!chip || !chip->out(*this, port, value)) dac.write(value);
 }
 
 void Vga::loadDac(uint8_t first, std::span<const uint8_t> bytes) {
-  setDacWriteIndex(first);
-  for (uint8_t value : bytes) takeDacData(value);
+  Dac& dac = dac_;
+  dac.setWriteIndex(first);
+  for (uint8_t value : bytes) dac.write(value);
 }
 
 }  // namespace machine

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "machine/Dac.h"
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
 #include "machine/Screen.h"
@@ -90,12 +91,12 @@ class Vga : public PortDevice, public Screen {
   void setMisc(uint8_t value) { misc_ = value; }
 
   // The DAC: 256 entries of 6-bit red, green and blue.
-  std::span<const uint8_t, 768> palette() const { return std::span<const uint8_t, 768>(dac_); }
+  std::span<const uint8_t, 768> palette() const { return dac_.entries(); }
   // The bytes as a program's load writes them to the DAC's ports: the write
   // index set to `first`, then each byte to the data port. No chip decodes
   // those ports, so this is the same without a port write per byte.
   void loadDac(uint8_t first, std::span<const uint8_t> bytes);
-  uint64_t dacWrites() const { return dacWrites_; }
+  uint64_t dacWrites() const { return dac_.writes(); }
 
   // Vertical retrace: 70 times a second of machine time.
   bool inRetrace();
@@ -109,7 +110,7 @@ class Vga : public PortDevice, public Screen {
   // Screen
   bool graphics() const override { return graphics_; }
   const uint8_t* pixels() const override { return vram_; }
-  const uint8_t* dac() const override { return dac_.data(); }
+  const uint8_t* dac() const override { return dac_.entries().data(); }
   const uint16_t* cells() const override;
   // From the CRTC's cursor location and cursor-off bit, as the BIOS set them.
   int cursorCell() const override;
@@ -118,8 +119,6 @@ class Vga : public PortDevice, public Screen {
   void remapWindows();
   void markWriteWindow();
   void moveTextWindow(uint32_t to);
-  void setDacWriteIndex(uint8_t index);
-  void takeDacData(uint8_t value);
 
   Memory& memory_;
   Clock& clock_;
@@ -145,10 +144,7 @@ class Vga : public PortDevice, public Screen {
   bool attributeFlip_ = false;
   uint8_t misc_ = 0x67;
 
-  std::array<uint8_t, 768> dac_{};
-  uint8_t dacWriteIndex_ = 0, dacReadIndex_ = 0, dacComponent_ = 0, dacMask_ = 0xFF;
-  bool dacReading_ = false;
-  uint64_t dacWrites_ = 0;
+  Dac dac_;
 };
 
 }  // namespace machine
