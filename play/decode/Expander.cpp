@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
+#include "play/decode/ShortMoves.h"
 #include "play/decode/Window.h"
 
 namespace play {
@@ -62,12 +63,7 @@ inline uint64_t NextEight(uint64_t v, unsigned rotation) {
   return x | (x << (63 - 8 * rotation) << 1);
 }
 
-template <unsigned N>
-inline void Move(uint8_t* to, const uint8_t* from) {
-  uint8_t v[N];
-  std::memcpy(v, from, N);
-  std::memcpy(to, v, N);
-}
+using moves::Move;
 
 // A reference in the fast path: the source lies inside the body and there
 // are at least 32 bytes of room past the output position. Whole moves are
