@@ -91,9 +91,13 @@ void CheckOutside(const uint8_t* vram, uint32_t from, uint32_t to, const play::P
   // frame, each in one piece.
   if (!clipped(0, top * W)) Fail("above the rectangle");
   if (!clipped(bottom * W, to)) Fail("below the rectangle or past the frame");
-  for (uint32_t y = std::max(top, from / W); y < std::min(bottom, (to + W - 1) / W); ++y)
-    if (!clipped(y * W, y * W + left) || !clipped(y * W + right, y * W + W)) {
-      std::fprintf(stderr, "display memory written outside the rectangle in row %u\n", y);
+  // Beside it: a row's right margin and the next row's left margin lie side
+  // by side, one piece each (the last reaches into the rows below, checked
+  // already).
+  uint32_t first = std::max(top, from / W), last = std::min(bottom, (to + W - 1) / W);
+  for (uint32_t y = first; y < last; ++y)
+    if ((y == first && !clipped(y * W, y * W + left)) || !clipped(y * W + right, (y + 1) * W + left)) {
+      std::fprintf(stderr, "display memory written beside the rectangle in row %u or %u\n", y, y + 1);
       std::abort();
     }
 }
