@@ -1,5 +1,7 @@
 #include "play/core/Player.h"
 
+#include <algorithm>
+
 #include "machine/Machine.h"
 
 namespace play {
@@ -25,8 +27,8 @@ std::span<uint8_t> Player::pointerBackground() const {
                              ImageLayout::POINTER_BACKGROUND_BYTES);
 }
 
-std::span<uint8_t> Player::expandBuffer() const {
-  return machine.memory.span(machine::linearOf(expandSeg, 0), ImageLayout::EXPAND_BYTES);
+std::span<uint8_t> Player::expandBuffer(uint32_t bytes) const {
+  return machine.memory.span(machine::linearOf(expandSeg, 0), std::min(bytes, ImageLayout::EXPAND_BYTES));
 }
 
 }  // namespace play

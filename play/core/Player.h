@@ -74,7 +74,8 @@ class Player {
   // pages written sees it (a fuzz machine puts back only those).
   std::span<uint8_t> fileWindow() const;
   std::span<uint8_t> scratch() const;
-  std::span<uint8_t> expandBuffer() const;
+  // The first `bytes` of the ExpandBuffer (all of it at most).
+  std::span<uint8_t> expandBuffer(uint32_t bytes = ImageLayout::EXPAND_BYTES) const;
   std::span<uint8_t> pointerBackground() const;
 
   // The one pending error text; null when none is pending.
