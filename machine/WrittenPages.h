@@ -18,15 +18,16 @@ class WrittenPages {
   static constexpr uint32_t PAGE_BYTES = 1u << PAGE_SHIFT;
 
   // Pages covering `bytes` bytes; marks past them are dropped.
-  explicit WrittenPages(uint32_t bytes) : bytes_(bytes), words_((pageCount() + 63) / 64, 0) {}
+  explicit WrittenPages(uint32_t bytes)
+      : bytes_(bytes), pages_((bytes + PAGE_BYTES - 1) >> PAGE_SHIFT), words_((pages_ + 63) / 64, 0) {}
 
   uint32_t bytes() const { return bytes_; }
-  uint32_t pageCount() const { return (bytes_ + PAGE_BYTES - 1) >> PAGE_SHIFT; }
+  uint32_t pageCount() const { return pages_; }
 
-  // The page of the byte at `at`.
+  // The page of the byte at `at`: a byte write's mark, kept to a test and a store.
   void mark(uint32_t at) {
     uint32_t page = at >> PAGE_SHIFT;
-    if (page < pageCount()) words_[page >> 6] |= uint64_t(1) << (page & 63);
+    if (page < pages_) words_[page >> 6] |= uint64_t(1) << (page & 63);
   }
   // The pages of `length` bytes from `at`.
   void mark(uint32_t at, size_t length);
@@ -54,7 +55,7 @@ class WrittenPages {
   bool nextRun(uint32_t after, uint32_t& from, uint32_t& to) const;
 
  private:
-  uint32_t bytes_;
+  uint32_t bytes_, pages_;
   std::vector<uint64_t> words_;
 };
 
