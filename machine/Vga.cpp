@@ -178,15 +178,23 @@ void Vga::out(uint16_t port, uint8_t value) {
       dacComponent_ = 0;
       dacReading_ = false;
       break;
-    case DAC_DATA:
-      dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-      ++dacWrites_;
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
-        ++dacWriteIndex_;
-      }
-      break;
+    case DAC_DATA: writeDacData(value); break;
     default: break;
+  }
+}
+
+void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
+  if (port != DAC_DATA) return PortDevice::outString(port, bytes);
+  for (uint8_t value : bytes)
+    if (!chipset_ || !chipset_->out(*this, port, value)) writeDacData(value);
+}
+
+void Vga::writeDacData(uint8_t value) {
+  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
+  ++dacWrites_;
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    ++dacWriteIndex_;
   }
 }
 

@@ -88,6 +88,8 @@ class Vga : public PortDevice, public Screen {
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
+  // A palette upload (a string to the DAC data port) in one call; the chip still sees each byte first.
+  void outString(uint16_t port, std::span<const uint8_t> bytes) override;
 
   // Screen
   bool graphics() const override { return graphics_; }
@@ -98,6 +100,7 @@ class Vga : public PortDevice, public Screen {
   int cursorCell() const override;
 
  private:
+  void writeDacData(uint8_t value);
   void remapWindows();
   void moveTextWindow(uint32_t to);
 

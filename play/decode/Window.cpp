@@ -23,7 +23,12 @@ bool FetchBlock(Player& p, uint16_t block, uint16_t at, uint16_t& dataSize) {
   std::span<const uint8_t> source = p.machine.memory.span(bytes.linear(), BLOCK_SIZE);
   if (source.empty()) return false;
   uint8_t* dest = p.fileWindow().data() + at;
-  for (size_t i = 0; i < BLOCK_SIZE; i += sizeof(Unit)) std::memcpy(dest + i, source.data() + i, sizeof(Unit));
+  // Unit by unit only where the two overlap (a routine may have pointed a
+  // descriptor anywhere); else the same bytes in one move.
+  if (dest + BLOCK_SIZE <= source.data() || source.data() + BLOCK_SIZE <= dest)
+    std::memcpy(dest, source.data(), BLOCK_SIZE);
+  else
+    for (size_t i = 0; i < BLOCK_SIZE; i += sizeof(Unit)) std::memcpy(dest + i, source.data() + i, sizeof(Unit));
   dataSize = uint16_t(std::min<uint32_t>(size, BLOCK_SIZE));
   return true;
 }

@@ -12,11 +12,11 @@ ScriptImage::ScriptImage(Player& p)
       seg_(p.state.script.ImageSegment) {}
 
 std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
-  if (offset >= all_.size() || count > all_.size() - offset) {
-    throw ScriptFault{offset, TEXT_OUTSIDE_IMAGE};
-  }
+  if (offset >= all_.size() || count > all_.size() - offset) Outside(offset);
   return all_.subspan(offset, count);
 }
+
+void ScriptImage::Outside(uint32_t offset) { throw ScriptFault{offset, TEXT_OUTSIDE_IMAGE}; }
 
 std::string ScriptImage::text(uint32_t offset, uint32_t& next) const {
   std::string s;

@@ -59,6 +59,17 @@ TEST(IoBus, AWordWriteIsTheLowByteToThePortThenTheHighByteToTheNext) {
   EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C4, 0x06}, {0x3C5, 0xEA}, {0xFFFF, 0x34}, {0x0000, 0x12}}));
 }
 
+TEST(IoBus, AStringOutputIsEachByteInTurnToTheOnePort) {
+  IoBus io;
+  Recorder d(0);
+  io.map(0x3C9, 0x3C9, &d);
+  const uint8_t bytes[] = {7, 0, 0xFF};
+  io.outString(0x3C9, bytes);
+  io.outString(0x3C8, bytes);  // no device: dropped
+  io.outString(0x3C9, {});
+  EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C9, 7}, {0x3C9, 0}, {0x3C9, 0xFF}}));
+}
+
 TEST(IoBus, EachReadCostsMachineTimeInVirtualTime) {
   testing_support::FakeHost host;
   Clock clock(host, TimeMode::Virtual, 0);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "machine/Clock.h"
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
@@ -45,6 +48,33 @@ TEST_F(VgaCore, DacWritesStepThroughTheComponentsAndEntriesAndWrapAfter255) {
   EXPECT_EQ(entry(0xFF), (std::array<uint8_t, 3>{0x3F, 0x00, 0x3F}));
   EXPECT_EQ(entry(0x00), (std::array<uint8_t, 3>{7, 8, 9}));
   EXPECT_EQ(vga.dacWrites(), 9u);
+}
+
+TEST_F(VgaCore, AStringOutputLeavesTheStateTheSameBytesOneByOneLeave) {
+  Memory otherMemory;
+  IoBus otherIo{&clock};
+  Vga byteByByte{otherMemory, otherIo, clock, 1024};
+  struct Case {
+    uint16_t port;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {DAC_DATA, {1, 2, 3, 0x7F, 0x40, 9, 8}},  // two entries, six bits each, and the red of a third
+      {DAC_DATA, {4, 5}},                       // goes on at green
+      {ATTRIBUTE, {0x10, 0x41, 0x11}},          // the flip-flop turns at each byte
+  };
+  io.out8(DAC_WRITE_INDEX, 0xFE);
+  otherIo.out8(DAC_WRITE_INDEX, 0xFE);
+  for (const Case& c : cases) {
+    io.outString(c.port, c.bytes);
+    for (uint8_t b : c.bytes) otherIo.out8(c.port, b);
+    EXPECT_TRUE(std::ranges::equal(vga.palette(), byteByByte.palette())) << c.bytes.size();
+    EXPECT_EQ(io.in8(DAC_WRITE_INDEX), otherIo.in8(DAC_WRITE_INDEX)) << c.bytes.size();
+    EXPECT_EQ(vga.dacWrites(), byteByByte.dacWrites());
+    EXPECT_EQ(vga.index(VgaRegisterFile::Attribute), byteByByte.index(VgaRegisterFile::Attribute));
+    EXPECT_EQ(vga.reg(VgaRegisterFile::Attribute, 0x10), byteByByte.reg(VgaRegisterFile::Attribute, 0x10));
+  }
+  EXPECT_EQ(entry(0xFF), (std::array<uint8_t, 3>{0x3F, 0x00, 9}));
+  EXPECT_EQ(entry(0x00), (std::array<uint8_t, 3>{8, 4, 5}));
 }
 
 TEST_F(VgaCore, ANewWriteIndexStartsAgainAtRed) {
