@@ -1,5 +1,7 @@
 #include "play/script/ScriptImage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "machine/Machine.h"
@@ -14,6 +16,19 @@ ScriptImage::ScriptImage(Player& p)
 std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
   if (offset >= all_.size() || count > all_.size() - offset) Outside(offset);
   return all_.subspan(offset, count);
+}
+
+uint32_t ScriptImage::zerosFrom(uint32_t offset, uint32_t most) const {
+  if (offset >= all_.size()) return 0;
+  const uint32_t end = offset + std::min<uint32_t>(most, uint32_t(all_.size()) - offset);
+  const uint8_t* bytes = all_.data();
+  uint32_t at = offset;
+  for (uint64_t word; at + sizeof word <= end; at += sizeof word) {  // a word at a time, then the bytes left
+    std::memcpy(&word, bytes + at, sizeof word);
+    if (word != 0) break;
+  }
+  while (at < end && bytes[at] == 0) ++at;
+  return at - offset;
 }
 
 void ScriptImage::Outside(uint32_t offset) { throw ScriptFault{offset, TEXT_OUTSIDE_IMAGE}; }

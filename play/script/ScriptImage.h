@@ -40,6 +40,8 @@ class ScriptImage {
     auto b = bytes(offset, 2);
     return uint16_t(b[0] | b[1] << 8);
   }
+  // How many zero bytes follow from `offset`, at most `most`, none past the image's end.
+  uint32_t zerosFrom(uint32_t offset, uint32_t most) const;
   // `count` bytes from `offset`, all inside the image; else ScriptFault.
   std::span<uint8_t> bytes(uint32_t offset, uint32_t count) const;
   // The zero-terminated text at `offset` (without its terminator); its end
