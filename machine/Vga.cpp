@@ -16,6 +16,23 @@ constexpr uint16_t CRTC_INDEX_MONO = 0x3B4, CRTC_DATA_MONO = 0x3B5, STATUS_MONO 
 constexpr uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5, STATUS = 0x3DA;
 constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
 constexpr uint32_t TEXT_WINDOW = 0x8000;
+
+// The DAC's side of a write to its data port: the component at the write
+// index, then on to the next component and entry.
+struct DacData {
+  std::array<uint8_t, 768>& dac;
+  uint8_t& index;
+  uint8_t& component;
+  uint64_t& writes;
+  void write(uint8_t value) const {
+    dac[index * 3u + component] = value & 0x3F;
+    ++writes;
+    if (++component == 3) {
+      component = 0;
+      ++index;
+    }
+  }
+};
 }  // namespace
 
 Vga::Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb)
@@ -178,24 +195,18 @@ void Vga::out(uint16_t port, uint8_t value) {
       dacComponent_ = 0;
       dacReading_ = false;
       break;
-    case DAC_DATA: writeDacData(value); break;
+    case DAC_DATA: DacData{dac_, dacWriteIndex_, dacComponent_, dacWrites_}.write(value); break;
     default: break;
   }
 }
 
 void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
   if (port != DAC_DATA) return PortDevice::outString(port, bytes);
+  // The state reached once for the whole string, not at every byte.
+  Chipset* chip = chipset_;
+  DacData data{dac_, dacWriteIndex_, dacComponent_, dacWrites_};
   for (uint8_t value : bytes)
-    if (!chipset_ || !chipset_->out(*this, port, value)) writeDacData(value);
-}
-
-void Vga::writeDacData(uint8_t value) {
-  dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-  ++dacWrites_;
-  if (++dacComponent_ == 3) {
-    dacComponent_ = 0;
-    ++dacWriteIndex_;
-  }
+    if (!chip || !chip->out(*this, port, value)) data.write(value);
 }
 
 }  // namespace machine

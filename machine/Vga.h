@@ -100,7 +100,6 @@ class Vga : public PortDevice, public Screen {
   int cursorCell() const override;
 
  private:
-  void writeDacData(uint8_t value);
   void remapWindows();
   void moveTextWindow(uint32_t to);
 
