@@ -40,6 +40,7 @@ bool InitBlockStore(Player& p) {
   MemBlock table;
   if (!MemAlloc(p, DESCRIPTOR_TABLE_BYTES, table)) return false;  // the reset writes all of it
   p.state.store.DescriptorTableSegment = table.at.seg;
+  p.descriptorTableAt = table.at.linear();
   ResetDescriptorTable(p);
   return true;
 }
@@ -122,7 +123,7 @@ bool FreeBlock(Player& p, uint16_t handle) {
 }
 
 void ReleaseAllBlocks(Player& p) {
-  if (p.state.store.DescriptorTableSegment == 0) return;
+  if (p.descriptorTableAt == 0) return;
   std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
   // Most of the table is as the last reset wrote it, and such descriptors
   // hold nothing: a group of them is passed on one comparison (made when the
