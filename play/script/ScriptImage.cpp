@@ -22,12 +22,15 @@ uint32_t ScriptImage::zerosFrom(uint32_t offset, uint32_t most) const {
   if (offset >= all_.size()) return 0;
   const uint32_t end = offset + std::min<uint32_t>(most, uint32_t(all_.size()) - offset);
   const uint8_t* bytes = all_.data();
-  // A block at a time while whole blocks are zero, then byte by byte; a
-  // block is compared only from a zero (a compare that fails costs more).
+  // Byte by byte through a short run; a long one goes on a block at a time
+  // while whole blocks are zero (a compare that fails costs more than it saves).
   constexpr uint32_t BLOCK = 64;
   static constexpr uint8_t ZEROS[BLOCK] = {};
+  const uint32_t shortEnd = std::min(end, offset + BLOCK);
   uint32_t at = offset;
-  while (end - at >= BLOCK && bytes[at] == 0 && std::memcmp(bytes + at, ZEROS, BLOCK) == 0) at += BLOCK;
+  while (at < shortEnd && bytes[at] == 0) ++at;
+  if (at < shortEnd) return at - offset;
+  while (end - at >= BLOCK && std::memcmp(bytes + at, ZEROS, BLOCK) == 0) at += BLOCK;
   while (at < end && bytes[at] == 0) ++at;
   return at - offset;
 }
