@@ -166,9 +166,10 @@ uint16_t RunScript(Player& p) {
           break;
         case OP_END: EndOfScript(p); return SCRIPT_ENDED;
         default: {
-          // Unknown codes, 00h among them, are skipped a byte at a time; a
-          // run of zeros (an image's unused end) is passed at once, each
-          // still an instruction toward the next spin.
+          // Unknown codes, 00h among them, are skipped a byte at a time; the
+          // zeros after a zero (an image's unused end) are passed at once,
+          // each still an instruction toward the next spin.
+          if (code != 0) break;
           uint32_t zeros = image.zerosFrom(sc.Position, SPIN_INSTRUCTIONS - 1 - sinceSpin);
           sc.Position = uint16_t(sc.Position + zeros);
           sinceSpin += zeros;
