@@ -14,7 +14,8 @@ class PortDevice {
   virtual ~PortDevice() = default;
   virtual uint8_t in(uint16_t port) = 0;
   virtual void out(uint16_t port, uint8_t value) = 0;
-  // A string output to one port (rep outsb): each byte as out() takes it.
+  // A string output to one port: out() with each byte in turn. A device
+  // may take the bytes without a dispatch each.
   virtual void outString(uint16_t port, std::span<const uint8_t> bytes) {
     for (uint8_t value : bytes) out(port, value);
   }
@@ -32,7 +33,7 @@ class IoBus {
   void out8(uint16_t port, uint8_t value);
   // A word write reaches the port and the next one, low byte first.
   void out16(uint16_t port, uint16_t value);
-  // Every byte to the one port in order, as a string output instruction sends them.
+  // REP OUTSB: the bytes to one port, in order.
   void outString(uint16_t port, std::span<const uint8_t> bytes);
 
  private:

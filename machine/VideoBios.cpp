@@ -24,6 +24,17 @@ constexpr uint8_t BELL = 7, BACKSPACE = 8, LINE_FEED = 10, CARRIAGE_RETURN = 13;
 constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
 constexpr uint32_t TEXT_CELLS = 80 * 25;
 constexpr uint16_t BLANK_CELL = 0x0720;
+
+// `count` text cells of `value` from linear `at`, character byte first:
+// the cells of one page, in one view.
+void FillCells(Memory& memory, uint32_t at, uint16_t value, uint32_t count) {
+  uint8_t* cells = memory.span(at, count * 2u).data();
+  for (uint32_t i = 0; i < count; ++i) {
+    cells[2 * i] = uint8_t(value);
+    cells[2 * i + 1] = uint8_t(value >> 8);
+  }
+}
+
 // The standard 640x480 16-colour mode. The core shows display memory one byte
 // per pixel, so its planar picture is not shown as such.
 constexpr uint8_t MODE_VGA_16 = 0x12;
@@ -89,7 +100,7 @@ void VideoBios::enterMode(uint16_t mode, bool graphics, bool clear) {
     vga.setTextMode(textMode);
     if (clear) {
       uint32_t at = textMode == 7 ? TEXT_MONO : TEXT_COLOUR;
-      for (uint32_t i = 0; i < TEXT_CELLS; ++i) m_.memory.write16(at + i * 2, BLANK_CELL);
+      FillCells(m_.memory, at, BLANK_CELL, TEXT_CELLS);
     }
   }
   mode_ = mode;
@@ -136,8 +147,8 @@ void VideoBios::writeCharacters(uint8_t page, uint8_t ch, uint8_t attribute, uin
   uint32_t base = pageBase(page);
   uint32_t cells = uint32_t(COLUMNS) * ROWS;
   uint16_t cellValue = uint16_t(attribute << 8 | ch);
-  for (uint32_t at = uint32_t(row) * COLUMNS + column, n = 0; at < cells && n < count; ++at, ++n)
-    m_.memory.write16(base + at * 2, cellValue);
+  uint32_t at = uint32_t(row) * COLUMNS + column;
+  if (at < cells) FillCells(m_.memory, base + at * 2, cellValue, std::min<uint32_t>(count, cells - at));
   m_.console.startLastWords();
 }
 

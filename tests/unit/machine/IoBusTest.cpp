@@ -48,6 +48,17 @@ TEST(IoBus, PortsReachTheDeviceMappedLastAndUnmappedOnesReadFF) {
   EXPECT_EQ(b.writes, (std::vector<Recorder::Write>{{0x108, 2}}));
 }
 
+TEST(IoBus, AStringOutputIsEachByteToTheOnePortInOrder) {
+  IoBus io;
+  Recorder d(0);
+  io.map(0x3C9, 0x3C9, &d);
+  const uint8_t bytes[] = {7, 8, 9};
+  io.outString(0x3C9, bytes);
+  io.outString(0x3CA, bytes);  // no device: dropped
+  io.outString(0x3C9, {});
+  EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C9, 7}, {0x3C9, 8}, {0x3C9, 9}}));
+}
+
 TEST(IoBus, AWordWriteIsTheLowByteToThePortThenTheHighByteToTheNext) {
   IoBus io;
   Recorder d(0);
@@ -57,17 +68,6 @@ TEST(IoBus, AWordWriteIsTheLowByteToThePortThenTheHighByteToTheNext) {
   io.out16(0x3C4, 0xEA06);
   io.out16(0xFFFF, 0x1234);  // the next port wraps to 0
   EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C4, 0x06}, {0x3C5, 0xEA}, {0xFFFF, 0x34}, {0x0000, 0x12}}));
-}
-
-TEST(IoBus, AStringOutputIsEachByteInTurnToTheOnePort) {
-  IoBus io;
-  Recorder d(0);
-  io.map(0x3C9, 0x3C9, &d);
-  const uint8_t bytes[] = {7, 0, 0xFF};
-  io.outString(0x3C9, bytes);
-  io.outString(0x3C8, bytes);  // no device: dropped
-  io.outString(0x3C9, {});
-  EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C9, 7}, {0x3C9, 0}, {0x3C9, 0xFF}}));
 }
 
 TEST(IoBus, EachReadCostsMachineTimeInVirtualTime) {
