@@ -8,12 +8,38 @@ namespace play {
 
 namespace {
 
+// The 6-bit level an 8-bit master value shows at `luminance`.
+uint8_t Level(uint32_t master, uint16_t luminance) {
+  uint32_t product = master * luminance;
+  return uint8_t((product >= 0x10000 ? 255 : product >> 8) >> 2);
+}
+
+// Greyscale, then grey-subtract, on the three levels of an entry.
+void ApplyColourModes(const PaletteState& d, unsigned v[3]) {
+  if (d.GreyMode) v[0] = v[1] = v[2] = (v[0] + v[1] + v[2]) / 3;
+  if (d.GreySubtract) {
+    unsigned grey = (v[0] + v[1] + v[2]) / 3;
+    for (int c = 0; c < 3; ++c) v[c] = v[c] > grey ? v[c] - grey : 0;
+  }
+}
+
 // All 256 entries at the current brightness and modes, uploaded at once.
+// The level of each of the 256 master values is worked out once for all.
 void ShadeAndUploadAll(Player& p) {
+  const PaletteState& d = p.state.palette;
+  uint8_t levels[256];
+  for (unsigned m = 0; m < 256; ++m) levels[m] = Level(m, d.Luminance);
+  const bool modes = d.GreyMode || d.GreySubtract;
   DacBuffer dac(p);
   dac.setStart(0);
   dac.setCount(256);
-  for (unsigned i = 0; i < 256; ++i) ShadeColour(p, uint8_t(i), dac.entry(i));
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned v[3] = {levels[d.PaletteMaster[i][0] & 0xFF], levels[d.PaletteMaster[i][1] & 0xFF],
+                     levels[d.PaletteMaster[i][2] & 0xFF]};
+    if (modes) ApplyColourModes(d, v);
+    uint8_t* rgb = dac.entry(i);
+    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(v[c]);
+  }
   UploadDac(p);
 }
 
@@ -22,15 +48,8 @@ void ShadeAndUploadAll(Player& p) {
 void ShadeColour(const Player& p, uint8_t entry, uint8_t rgb[3]) {
   const PaletteState& d = p.state.palette;
   unsigned v[3];
-  for (int c = 0; c < 3; ++c) {
-    uint32_t product = uint32_t(d.PaletteMaster[entry][c] & 0xFF) * d.Luminance;
-    v[c] = (product >= 0x10000 ? 255 : product >> 8) >> 2;
-  }
-  if (d.GreyMode) v[0] = v[1] = v[2] = (v[0] + v[1] + v[2]) / 3;
-  if (d.GreySubtract) {
-    unsigned grey = (v[0] + v[1] + v[2]) / 3;
-    for (unsigned& c : v) c = c > grey ? c - grey : 0;
-  }
+  for (int c = 0; c < 3; ++c) v[c] = Level(d.PaletteMaster[entry][c] & 0xFF, d.Luminance);
+  ApplyColourModes(d, v);
   for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(v[c]);
 }
 

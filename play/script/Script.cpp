@@ -165,7 +165,16 @@ uint16_t RunScript(Player& p) {
           FillBlack(p);  // cut at the screen's edges, whatever the header copy says
           break;
         case OP_END: EndOfScript(p); return SCRIPT_ENDED;
-        default: break;  // unknown codes, 00h among them, are skipped a byte at a time
+        default: {
+          // Unknown codes, 00h among them, are skipped a byte at a time; the
+          // zeros after a zero (an image's unused end) are passed at once,
+          // each still an instruction toward the next spin.
+          if (code != 0) break;
+          uint32_t zeros = image.zerosFrom(sc.Position, SPIN_INSTRUCTIONS - 1 - sinceSpin);
+          sc.Position = uint16_t(sc.Position + zeros);
+          sinceSpin += zeros;
+          break;
+        }
       }
     }
   } catch (const ScriptFault& fault) {

@@ -31,11 +31,17 @@ class ScriptImage {
   explicit ScriptImage(Player& p);
 
   machine::Seg segment() const { return seg_; }
-  uint8_t byte(uint32_t offset) const { return bytes(offset, 1)[0]; }
+  // Read for every instruction: one check, inline.
+  uint8_t byte(uint32_t offset) const {
+    if (offset >= all_.size()) Outside(offset);
+    return all_[offset];
+  }
   uint16_t word(uint32_t offset) const {
     auto b = bytes(offset, 2);
     return uint16_t(b[0] | b[1] << 8);
   }
+  // How many zero bytes follow from `offset`, at most `most`, none past the image's end.
+  uint32_t zerosFrom(uint32_t offset, uint32_t most) const;
   // `count` bytes from `offset`, all inside the image; else ScriptFault.
   std::span<uint8_t> bytes(uint32_t offset, uint32_t count) const;
   // The zero-terminated text at `offset` (without its terminator); its end
@@ -43,6 +49,8 @@ class ScriptImage {
   std::string text(uint32_t offset, uint32_t& next) const;
 
  private:
+  [[noreturn]] static void Outside(uint32_t offset);
+
   std::span<uint8_t> all_;
   machine::Seg seg_;
 };

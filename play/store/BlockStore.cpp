@@ -1,5 +1,7 @@
 #include "play/store/BlockStore.h"
 
+#include <cstring>
+
 #include "play/core/Errors.h"
 #include "play/core/Memory.h"
 #include "play/store/Descriptors.h"
@@ -36,7 +38,7 @@ uint16_t FollowBlocks(Player& p, uint16_t from, uint16_t n) {
 
 bool InitBlockStore(Player& p) {
   MemBlock table;
-  if (!MemAllocZeroed(p, DESCRIPTOR_TABLE_BYTES, table)) return false;
+  if (!MemAlloc(p, DESCRIPTOR_TABLE_BYTES, table)) return false;  // the reset writes all of it
   p.state.store.DescriptorTableSegment = table.at.seg;
   p.descriptorTableAt = table.at.linear();
   ResetDescriptorTable(p);
@@ -122,16 +124,26 @@ bool FreeBlock(Player& p, uint16_t handle) {
 
 void ReleaseAllBlocks(Player& p) {
   if (p.descriptorTableAt == 0) return;
-  for (BlockDescriptor& d : DescriptorTable(p)) {
-    d.file = 0;
-    if (d.buffer.seg != 0)
-      MemFree(p, d.buffer);
-    else if (d.ems_page != 0)
-      EmsLoad(p, d.ems_page, machine::FarPtr{});
-    else if (d.swap_slot != 0)
-      SwapLoad(p, d.swap_slot, machine::FarPtr{});
+  std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
+  // Most of the table is as the last reset wrote it, and such descriptors
+  // hold nothing: a group of them is passed on one comparison (made when the
+  // walk reaches it, as a walk one by one would see it).
+  const std::array<BlockDescriptor, DESCRIPTOR_COUNT>& fresh = FreshDescriptorTable();
+  constexpr size_t GROUP = 32;
+  static_assert(DESCRIPTOR_COUNT % GROUP == 0);
+  for (size_t first = 0; first < DESCRIPTOR_COUNT; first += GROUP) {
+    if (std::memcmp(&table[first], &fresh[first], GROUP * sizeof(BlockDescriptor)) == 0) continue;
+    for (size_t i = first; i < first + GROUP; ++i) {
+      BlockDescriptor& d = table[i];
+      if (d.buffer.seg != 0)
+        MemFree(p, d.buffer);
+      else if (d.ems_page != 0)
+        EmsLoad(p, d.ems_page, machine::FarPtr{});
+      else if (d.swap_slot != 0)
+        SwapLoad(p, d.swap_slot, machine::FarPtr{});
+    }
   }
-  // The lists are rebuilt whole, which unlinks every block at once.
+  // The table is written afresh, which unlinks every block at once.
   ResetDescriptorTable(p);
 }
 

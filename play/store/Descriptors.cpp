@@ -1,6 +1,7 @@
 #include "play/store/Descriptors.h"
 
 #include <array>
+#include <cstring>
 
 #include "machine/Machine.h"
 #include "play/core/Errors.h"
@@ -20,17 +21,24 @@ std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p) {
   return p.machine.memory.view<std::array<BlockDescriptor, DESCRIPTOR_COUNT>>(p.descriptorTableAt);
 }
 
+const std::array<BlockDescriptor, DESCRIPTOR_COUNT>& FreshDescriptorTable() {
+  static const std::array<BlockDescriptor, DESCRIPTOR_COUNT> fresh = [] {
+    std::array<BlockDescriptor, DESCRIPTOR_COUNT> table{};
+    uint16_t next = 1;
+    for (BlockDescriptor& d : table) {
+      d.newer = NONE;
+      d.older = next++;
+      d.next_block = NONE;
+    }
+    table.back().older = NONE;
+    return table;
+  }();
+  return fresh;
+}
+
 void ResetDescriptorTable(Player& p) {
+  std::memcpy(DescriptorTable(p).data(), FreshDescriptorTable().data(), DESCRIPTOR_TABLE_BYTES);
   StoreState& s = p.state.store;
-  std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
-  uint16_t next = 1;
-  for (BlockDescriptor& d : table) {
-    d = BlockDescriptor{};
-    d.newer = NONE;
-    d.older = next++;
-    d.next_block = NONE;
-  }
-  table.back().older = NONE;
   s.FreeHead = 0;
   s.FreeCount = DESCRIPTOR_COUNT;
   s.ResidentHead = s.ResidentTail = NONE;

@@ -1,6 +1,7 @@
 #pragma once
 // The block store's descriptor table in conventional memory, its free list
 // and the two recency lists that run through the descriptors' links.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -33,6 +34,8 @@ BlockDescriptor& Descriptor(Player& p, uint16_t index);
 // The whole table at once, for a walk over every descriptor.
 std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p);
 
+// The table as a reset leaves it (made once): every descriptor free, in table order.
+const std::array<BlockDescriptor, DESCRIPTOR_COUNT>& FreshDescriptorTable();
 // Every descriptor free, in table order; both lists empty.
 void ResetDescriptorTable(Player& p);
 // The head of the free list, reset to hold nothing; "Virtual memory full" when none is left.

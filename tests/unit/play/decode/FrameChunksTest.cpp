@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "play/core/Errors.h"
 #include "play/decode/AnimFormat.h"
 #include "play/decode/FrameChunks.h"
 #include "play/decode/Window.h"
 #include "play/store/BlockStore.h"
+#include "play/store/Descriptors.h"
 #include "tests/unit/play/decode/DecodeFixture.h"
 #include "tools/lib/AnimBuilder.h"
 #include "tools/lib/ColourEncoder.h"
@@ -217,6 +220,24 @@ TEST_F(FrameChunks, BothSlideVariantsMoveTheSameBytes) {
     ASSERT_EQ(valid.size(), 32768u - 14336);
     EXPECT_TRUE(std::equal(valid.begin(), valid.end(), file.begin() + BLOCK_SIZE + 14336)) << "row " << row;
   }
+}
+
+TEST_F(FrameChunks, ABlockAddressThatOverlapsTheWindowIsCopiedUnitByUnit) {
+  std::vector<uint8_t> file(2 * BLOCK_SIZE, 0x5A);
+  mapFile(file);
+  // Block 0's address four bytes below the window, as a routine could set it:
+  // each unit copies the one just written, so the four bytes repeat.
+  uint32_t window = uint32_t(player.fileWindow().data() - machine.memory.data());
+  uint32_t from = window - 4;
+  Descriptor(player, uint16_t(state.CurrentFile - HANDLE_BASE)).buffer = {uint16_t(from & 15), uint16_t(from >> 4)};
+  const uint8_t below[4] = {1, 2, 3, 4};
+  std::memcpy(machine.memory.data() + from, below, 4);
+  state.WindowBlock = 0;
+  LoadWindow(player);
+  std::span<const uint8_t> data = WindowData(player, 0);
+  ASSERT_EQ(data.size(), 2 * BLOCK_SIZE);
+  for (uint32_t i = 0; i < BLOCK_SIZE; i += 997) ASSERT_EQ(data[i], below[i % 4]) << i;
+  EXPECT_EQ(data[BLOCK_SIZE], 0x5A);
 }
 
 TEST_F(FrameChunks, FailedFetchesEndTheDataInsteadOfShowingStaleBytes) {

@@ -79,6 +79,28 @@ TEST_F(PaletteTest, DimmingAndBrighteningStopAtTheFloorAndCeiling) {
   }
 }
 
+TEST_F(PaletteTest, AWholeUploadShowsEveryEntryAsItsShadeDoes) {
+  // Masters of every low byte, some with high bits set (only the low byte counts).
+  for (unsigned i = 0; i < 256; ++i)
+    setMaster(uint8_t(i), uint16_t(i), uint16_t((255 - i) | (i & 1) << 8), uint16_t(i * 37 & 255));
+  struct Case {
+    uint16_t luminance, grey, subtract;
+  } cases[] = {{0x100, 0, 0},       {0x20, 0, 0},       {0x300, 0, 0},       {0x1F0, MODE_ON, 0},
+               {0x110, 0, MODE_ON}, {0x90, MODE_ON, MODE_ON}, {0x10, 0, 0}};
+  for (const Case& c : cases) {
+    state.palette.GreyMode = c.grey;
+    state.palette.GreySubtract = c.subtract;
+    state.palette.Luminance = uint16_t(c.luminance + LUMINANCE_STEP);
+    ASSERT_TRUE(DimPalette(player) || c.luminance < LUMINANCE_FLOOR);
+    if (c.luminance < LUMINANCE_FLOOR) {
+      state.palette.Luminance = uint16_t(c.luminance - LUMINANCE_STEP);
+      BrightenPalette(player);
+    }
+    ASSERT_EQ(state.palette.Luminance, c.luminance);
+    for (unsigned i = 0; i < 256; ++i) ASSERT_EQ(dac(i), shade(uint8_t(i))) << i << " at " << c.luminance;
+  }
+}
+
 TEST_F(PaletteTest, ToggledModeIsShownAtNormalBrightness) {
   setMaster(4, 255, 128, 1);
   BrightenPalette(player);           // PgUp

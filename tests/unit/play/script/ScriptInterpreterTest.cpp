@@ -166,6 +166,41 @@ TEST(ScriptInterpreter, AScriptPlayingItselfNestsUntilMemoryRunsOutAndEveryPlayL
   EXPECT_NE(run.err.find("MENU.FLC: No memory"), std::string::npos) << "the play that found no room names its file";
 }
 
+TEST(ScriptInterpreter, ZerosAreCodesThatDoNothingAndCountTowardTheSpinOneByOne) {
+  // An image of codes that do nothing, to its end: zeros, another unknown
+  // code, and zeros with that code here and there run the same, host polls
+  // and fault alike.
+  struct Run {
+    int polls;
+    std::string err;
+  };
+  auto run = [](auto byteAt) {
+    std::string text;
+    char hex[4];
+    for (int line = 0, at = 128; line < 1100; ++line) {
+      text += "  bytes";
+      for (int i = 0; i < 16; ++i, ++at) {
+        std::snprintf(hex, sizeof hex, " %02X", byteAt(at));
+        text += hex;
+      }
+      text += "\n";
+    }
+    ScriptRig rig;
+    rig.script("ZEROS", text);
+    PlayerHarness h;
+    auto result = h.runProgram(rig.tail("ZEROS", " -g"));
+    return Run{h.host.polls, result.err.substr(result.err.find("ZEROS.FLC"))};
+  };
+  Run zeros = run([](int) { return 0x00; });
+  EXPECT_NE(zeros.err.find("offset 16384: Script reads outside"), std::string::npos) << zeros.err;
+  for (auto byteAt : {+[](int) { return 0x55; }, +[](int at) { return at % 37 == 0 ? 0x55 : 0x00; },
+                      +[](int at) { return at % 4096 == 4095 ? 0x55 : 0x00; }}) {
+    Run other = run(byteAt);
+    EXPECT_EQ(other.polls, zeros.polls);
+    EXPECT_EQ(other.err, zeros.err);
+  }
+}
+
 TEST(ScriptInterpreter, ALoopOfFadesEndsOnCtrlBreak) {
   ScriptRig rig;
   rig.script("MENU", "again:\n  fade\n  jump again\n");

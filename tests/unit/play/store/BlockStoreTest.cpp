@@ -365,6 +365,25 @@ TEST_F(AnonymousBlocks, ReleaseAllBlocksEmptiesTheStoreAndKillsOldHandles) {
   });
 }
 
+TEST_F(BlockStoreTest, ReleaseAllBlocksFreesBuffersAnywhereInTheTable) {
+  dir.writeSparse("full.flc", MB32);  // every descriptor, in table order
+  runPlayer([&](Player& p) {
+    for (uint16_t block : {0, 31, 32, 700, 2047}) {
+      uint16_t mapped, count;
+      ASSERT_TRUE(MapFile(p, "full.flc", mapped, count));
+      uint16_t room = p.machine.dosMemory.largestFree();
+      machine::FarPtr bytes;
+      uint16_t size;
+      ASSERT_TRUE(GetBlock(p, mapped, block, bytes, size)) << block;
+      ASSERT_NE(Descriptor(p, block).buffer.seg, 0) << block;
+      ReleaseAllBlocks(p);
+      EXPECT_EQ(p.machine.dosMemory.largestFree(), room) << block;
+      EXPECT_EQ(p.state.store.FreeCount, DESCRIPTOR_COUNT);
+      EXPECT_EQ(p.state.store.ResidentHead, NONE);
+    }
+  });
+}
+
 TEST_F(AnonymousBlocks, FreeBlockGivesUpTheBlockWhereverItIsAndOnlyOnce) {
   runPlayer([&](Player& p) {
     LeaveRoomForBlocks(p, 2);
