@@ -51,11 +51,17 @@ void EraseShadowBox(Installer& in, uint8_t left, uint8_t top, uint8_t right, uin
 }
 
 void WriteText(Installer& in, uint8_t column, uint8_t row, uint8_t attribute) {
+  // Each character moves the cursor on to where the next one goes: the
+  // cursor is placed once.
+  bool placed = false;
   for (char c : in.MessageBuffer.view()) {
     auto ch = uint8_t(c);
     if (ch < 0x20 || ch > 0x7F) continue;
     if (column > LAST_COLUMN) break;
-    PutAt(in, column++, row, ch, 1, attribute);
+    if (!placed) SetCursor(in, column, row);
+    placed = true;
+    PutChars(in, ch, 1, attribute);
+    ++column;
   }
 }
 
