@@ -114,12 +114,14 @@ uint32_t VideoBios::pageBase(uint8_t page) {
 }
 
 void VideoBios::fillCells(uint32_t at, uint16_t cell, uint32_t count) {
+  if (count == 0) return;
   // Text pages lie well inside the first megabyte: one span holds them.
-  uint8_t* bytes = memory_.span(at, size_t(count) * 2).data();
-  for (uint32_t i = 0; i < count; ++i) {
-    bytes[2 * i] = uint8_t(cell);
-    bytes[2 * i + 1] = uint8_t(cell >> 8);
-  }
+  std::span<uint8_t> bytes = memory_.span(at, size_t(count) * 2);
+  bytes[0] = uint8_t(cell);
+  bytes[1] = uint8_t(cell >> 8);
+  // The cells written so far, copied after themselves until all are.
+  for (size_t done = 2; done < bytes.size(); done *= 2)
+    std::memcpy(bytes.data() + done, bytes.data(), std::min(done, bytes.size() - done));
 }
 
 void VideoBios::setCursor(uint8_t page, uint8_t column, uint8_t row) {
