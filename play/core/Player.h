@@ -81,6 +81,9 @@ class Player {
   std::string playingName;
   // Set by the top floor at start-up (see PlayFileRoutine); null before.
   PlayFileRoutine playFile = nullptr;
+  // Where InitBlockStore put the descriptor table (0 before). The segment in
+  // the state says so too, but a script's routine may write over it.
+  uint32_t descriptorTableAt = 0;
 
  private:
   std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;

@@ -31,7 +31,14 @@ StreamRecord* OpenStream(Player& p, uint16_t handle) {
     ReportError(p, TEXT_BAD_STREAM_HANDLE);
     return nullptr;
   }
-  return &p.machine.memory.view<StreamRecord>(at.linear());
+  StreamRecord& r = p.machine.memory.view<StreamRecord>(at.linear());
+  // A routine may have written over the counts: ones past the buffer would
+  // move bytes outside it.
+  if (r.valid > STREAM_BUFFER_BYTES || r.pending > STREAM_BUFFER_BYTES) {
+    ReportError(p, TEXT_BAD_STREAM_HANDLE);
+    return nullptr;
+  }
+  return &r;
 }
 
 bool Flush(Player& p, StreamRecord& r) {

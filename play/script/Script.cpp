@@ -183,8 +183,9 @@ uint16_t StartScript(Player& p) {
     PrintError(p, p.playingName.c_str());
     return SCRIPT_ENDED;
   }
-  std::memcpy(p.machine.memory.span(image.at.linear(), SCRIPT_IMAGE_BYTES).data(), p.fileWindow().data(),
-              SCRIPT_IMAGE_BYTES);
+  // A routine may have bent the memory chain so that the block lies over the window.
+  std::memmove(p.machine.memory.span(image.at.linear(), SCRIPT_IMAGE_BYTES).data(), p.fileWindow().data(),
+               SCRIPT_IMAGE_BYTES);
   ReleaseAllBlocks(p);
   // A nested script runs on its own image; the outer one goes on where it was.
   ScriptState outer = sc;

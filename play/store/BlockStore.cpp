@@ -38,6 +38,7 @@ bool InitBlockStore(Player& p) {
   MemBlock table;
   if (!MemAllocZeroed(p, DESCRIPTOR_TABLE_BYTES, table)) return false;
   p.state.store.DescriptorTableSegment = table.at.seg;
+  p.descriptorTableAt = table.at.linear();
   ResetDescriptorTable(p);
   return true;
 }
@@ -120,7 +121,7 @@ bool FreeBlock(Player& p, uint16_t handle) {
 }
 
 void ReleaseAllBlocks(Player& p) {
-  if (p.state.store.DescriptorTableSegment == 0) return;
+  if (p.descriptorTableAt == 0) return;
   for (BlockDescriptor& d : DescriptorTable(p)) {
     d.file = 0;
     if (d.buffer.seg != 0)

@@ -10,15 +10,14 @@ namespace play {
 
 BlockDescriptor& Descriptor(Player& p, uint16_t index) {
   // Links live in machine memory, where a routine of a script may have
-  // written anything: every access stays inside the table.
-  uint32_t at = machine::linearOf(p.state.store.DescriptorTableSegment, 0) +
-                uint32_t(index % DESCRIPTOR_COUNT) * sizeof(BlockDescriptor);
+  // written anything: every access stays inside the table, which is where
+  // the store put it whatever the state says now.
+  uint32_t at = p.descriptorTableAt + uint32_t(index % DESCRIPTOR_COUNT) * sizeof(BlockDescriptor);
   return p.machine.memory.view<BlockDescriptor>(at);
 }
 
 std::span<BlockDescriptor, DESCRIPTOR_COUNT> DescriptorTable(Player& p) {
-  uint32_t at = machine::linearOf(p.state.store.DescriptorTableSegment, 0);
-  return p.machine.memory.view<std::array<BlockDescriptor, DESCRIPTOR_COUNT>>(at);
+  return p.machine.memory.view<std::array<BlockDescriptor, DESCRIPTOR_COUNT>>(p.descriptorTableAt);
 }
 
 void ResetDescriptorTable(Player& p) {
@@ -61,7 +60,7 @@ void PutFreeDescriptor(Player& p, uint16_t index) {
 
 bool CheckHandle(Player& p, uint16_t handle, uint16_t& index) {
   index = uint16_t(handle - HANDLE_BASE);
-  if (handle < HANDLE_BASE || index >= DESCRIPTOR_COUNT || p.state.store.DescriptorTableSegment == 0)
+  if (handle < HANDLE_BASE || index >= DESCRIPTOR_COUNT || p.descriptorTableAt == 0)
     return ReportError(p, TEXT_BAD_BLOCK_HANDLE);
   return true;
 }

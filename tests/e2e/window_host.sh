@@ -43,12 +43,24 @@ start_x() {
   start_xvfb "$tmp" || { pids+=("$XVFB_PID"); echo "FAIL Xvfb did not start"; exit 1; }
   xvfb=$XVFB_PID
   pids+=("$xvfb")
-  openbox >/dev/null 2>&1 &
-  pids+=("$!")
   # A window manager announces itself on the root window.
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for 10 wm_ready || { echo "FAIL openbox did not start"; exit 1; }
+  # On a loaded machine openbox may give up before the display answers it:
+  # it is started again, up to three times, and what it said is shown.
+  local attempt wm
+  for attempt in 1 2 3; do
+    openbox >"$tmp/openbox.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    wm_gone() { ! kill -0 "$wm" 2>/dev/null; }
+    wait_for 20 wm_ready_or_gone && wm_ready && return 0
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+  done
+  echo "FAIL openbox did not start: $(head -c 300 "$tmp/openbox.log")"
+  exit 1
 }
+wm_ready_or_gone() { wm_ready || wm_gone; }
 lines() { wc -l <"$1" 2>/dev/null || echo 0; }
 grown() { [ "$(lines "$1")" -gt "$2" ]; }
 title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }

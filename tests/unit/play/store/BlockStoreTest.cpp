@@ -56,6 +56,27 @@ TEST_F(BlockStoreTest, FilesMapToBlocksWithTheLastOneShort) {
   });
 }
 
+// The state lies in machine memory, where a script's routine can write over it.
+TEST_F(BlockStoreTest, TheTableStaysWhereTheStorePutItWhateverTheStateSays) {
+  auto content = Pattern(2 * 16'384, 3);
+  dir.write("a.flc", content);
+  for (uint16_t segment : {uint16_t(0xFFFF), uint16_t(0xFF00), uint16_t(0)}) {
+    runPlayer([&](Player& p) {
+      uint16_t mapped, count;
+      ASSERT_TRUE(MapFile(p, "A.FLC", mapped, count));
+      machine::FarPtr bytes;
+      uint16_t size;
+      ASSERT_TRUE(GetBlock(p, mapped, 0, bytes, size));
+      p.state.store.DescriptorTableSegment = segment;  // a table there would pass the end of memory
+      ASSERT_TRUE(GetBlock(p, mapped, 1, bytes, size)) << segment << ": " << PendingText(p);
+      auto second = Bytes(p, bytes, size);
+      EXPECT_TRUE(std::equal(second.begin(), second.end(), content.begin() + 16'384));
+      ReleaseAllBlocks(p);
+      EXPECT_EQ(p.state.store.FreeCount, DESCRIPTOR_COUNT);
+    });
+  }
+}
+
 TEST_F(BlockStoreTest, FailedMappingTakesNoDescriptor) {
   dir.write("empty.flc", {});
   dir.writeSparse("huge.flc", MB32 + 1);

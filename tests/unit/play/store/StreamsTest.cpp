@@ -171,6 +171,34 @@ TEST_F(StreamsTest, HandlesOutsideTheOpenStreamsAreBad) {
   });
 }
 
+// The records live in machine memory, where a routine can write over them.
+TEST_F(StreamsTest, ARecordWhoseCountsPassTheBufferIsBad) {
+  dir.write("a.dat", Pattern(10, 1));
+  struct Case {
+    uint16_t valid, pending;
+  };
+  for (Case c : {Case{STREAM_BUFFER_BYTES + 1, 0}, Case{0, STREAM_BUFFER_BYTES + 1}, Case{0xFFFF, 0xFFFF}}) {
+    runPlayer([&](Player& p) {
+      uint16_t s = Open(p, "a.dat", 'r');
+      // At the top of memory, so that a count past the buffer would reach past memory's end.
+      uint32_t top = machine::Memory::SIZE - sizeof(StreamRecord);
+      p.state.store.StreamTable[s] = machine::FarPtr{uint16_t(top & 15), uint16_t(top >> 4)};
+      StreamRecord& r = Record(p, s);
+      r.position = r.buffer_base = 0;
+      r.valid = c.valid;
+      r.pending = c.pending;
+      std::vector<uint8_t> bytes(4, 7);
+      uint16_t count = 0;
+      EXPECT_FALSE(StreamRead(p, s, bytes, count)) << c.valid << " " << c.pending;
+      EXPECT_EQ(PendingText(p), "Bad stream handle");
+      EXPECT_FALSE(StreamWrite(p, s, bytes, count));
+      EXPECT_EQ(PendingText(p), "Bad stream handle");
+      EXPECT_FALSE(StreamFlush(p, s));
+      EXPECT_EQ(PendingText(p), "Bad stream handle");
+    });
+  }
+}
+
 TEST_F(StreamsTest, StandardHandlesGoStraightToTheSystem) {
   runPlayer([&](Player& p) {
     std::vector<uint8_t> text = {'h', 'i', '\r', '\n'};
