@@ -51,8 +51,8 @@ void EraseShadowBox(Installer& in, uint8_t left, uint8_t top, uint8_t right, uin
 }
 
 void WriteText(Installer& in, uint8_t column, uint8_t row, uint8_t attribute) {
-  // Each character moves the cursor on to where the next one goes: the
-  // cursor is placed once.
+  // Each character at the cursor, which then moves right by one: the text
+  // places the cursor itself, so it never has to read it back.
   bool placed = false;
   for (char c : in.MessageBuffer.view()) {
     auto ch = uint8_t(c);
@@ -60,8 +60,8 @@ void WriteText(Installer& in, uint8_t column, uint8_t row, uint8_t attribute) {
     if (column > LAST_COLUMN) break;
     if (!placed) SetCursor(in, column, row);
     placed = true;
-    PutChars(in, ch, 1, attribute);
-    ++column;
+    WriteCharacters(in, ch, 1, attribute);
+    SetCursor(in, ++column, row);
   }
 }
 

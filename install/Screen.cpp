@@ -39,7 +39,7 @@ void SetCursor(Installer& in, uint8_t column, uint8_t row) {
   VideoBios(in, r);
 }
 
-void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
+void WriteCharacters(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
   machine::Registers r;
   r.setAH(0x09);
   r.setAL(ch);
@@ -47,6 +47,10 @@ void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
   r.setBL(in.ScreenMode == MODE_MONO ? MONO_ATTRIBUTE : attribute);
   r.CX = count;
   VideoBios(in, r);
+}
+
+void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
+  WriteCharacters(in, ch, count, attribute);
   machine::Registers where;
   where.setAH(0x03);
   where.setBH(in.ActivePage);

@@ -80,6 +80,11 @@ TEST_F(ScreenFixture, TenCharactersHaveTheirInteriorAt34To43) {
 }
 
 TEST_F(ScreenFixture, WriteTextSkipsWhatItCannotShowAndStopsAtTheEdge) {
+  auto cursor = [&] {
+    uint8_t column = 0, row = 0;
+    pc.videoBios.cursor(in.ActivePage, column, row);
+    return std::make_pair(int(column), int(row));
+  };
   install::SetMessage(in, {"a\nb\x01\xC9" "c" + std::string(100, 'z')});
   install::WriteText(in, 75, 3, 0x1F);
   EXPECT_EQ(character(75, 3), 'a');
@@ -87,6 +92,15 @@ TEST_F(ScreenFixture, WriteTextSkipsWhatItCannotShowAndStopsAtTheEdge) {
   EXPECT_EQ(character(77, 3), 'c');
   EXPECT_EQ(character(79, 3), 'z');
   EXPECT_EQ(character(0, 4), ' ');
+  EXPECT_EQ(cursor(), std::make_pair(80, 3));  // just past the last character, as PutChars leaves it
+  // A text with nothing to show leaves the cursor where it was.
+  install::SetCursor(in, 5, 6);
+  install::SetMessage(in, {"\n\x01"});
+  install::WriteText(in, 20, 3, 0x1F);
+  EXPECT_EQ(cursor(), std::make_pair(5, 6));
+  install::SetMessage(in, {"ok\n"});
+  install::WriteText(in, 20, 3, 0x1F);
+  EXPECT_EQ(cursor(), std::make_pair(22, 3));
 }
 
 TEST_F(ScreenFixture, WorkPanel) {
