@@ -24,6 +24,11 @@ struct ScreenFixture : ::testing::Test {
   uint16_t cell(int column, int row) const { return pc.vga.cells()[row * 80 + column]; }
   uint8_t character(int column, int row) const { return uint8_t(cell(column, row)); }
   uint8_t attribute(int column, int row) const { return uint8_t(cell(column, row) >> 8); }
+  std::pair<int, int> cursor() {
+    uint8_t column = 0, row = 0;
+    pc.videoBios.cursor(in.ActivePage, column, row);
+    return {column, row};
+  }
   // The columns of a row that hold the attribute.
   std::pair<int, int> span(int row, uint8_t attr) const {
     int first = -1, last = -1;
@@ -80,11 +85,6 @@ TEST_F(ScreenFixture, TenCharactersHaveTheirInteriorAt34To43) {
 }
 
 TEST_F(ScreenFixture, WriteTextSkipsWhatItCannotShowAndStopsAtTheEdge) {
-  auto cursor = [&] {
-    uint8_t column = 0, row = 0;
-    pc.videoBios.cursor(in.ActivePage, column, row);
-    return std::make_pair(int(column), int(row));
-  };
   install::SetMessage(in, {"a\nb\x01\xC9" "c" + std::string(100, 'z')});
   install::WriteText(in, 75, 3, 0x1F);
   EXPECT_EQ(character(75, 3), 'a');
@@ -109,6 +109,10 @@ TEST_F(ScreenFixture, WorkPanel) {
   EXPECT_EQ(character(2, 7), 0xC9);
   EXPECT_EQ(character(76, 12), 0xBC);
   EXPECT_EQ(span(13, 0x00), std::make_pair(3, 78));
+  EXPECT_EQ(cursor(), std::make_pair(3, 8));  // left at the interior's first cell
+  install::EraseShadowBox(in, 3, 8, 76, 11, install::ATTR_FRAME);
+  EXPECT_EQ(span(13, 0x00), std::make_pair(-1, -1));
+  EXPECT_EQ(cursor(), std::make_pair(3 + 76 - 3 + 3, 13));  // just past the shadow's row
 }
 
 TEST(InstallerScreen, MonochromeDrawsEverythingInAttribute7) {
