@@ -36,7 +36,7 @@ class FuzzMachine {
   // Virtual time whatever the config says, with port reads dear enough that
   // a wait on the retrace takes about 450 reads a frame, not 14,000 (and
   // still at least two in each retrace);
-  // drive C: is the directory, and current.
+  // drive C: is the directory (a folder of `host.disk`), and current.
   explicit FuzzMachine(machine::MachineConfig config = quietConfig());
   // No expanded memory.
   FuzzMachine(const FuzzMachine&) = delete;
@@ -53,9 +53,10 @@ class FuzzMachine {
 
   // Takes the state that reset() comes back to.
   void keep();
-  // Back to the kept state: the files as kept (those the last input made,
-  // anywhere, are gone, and those it changed are as they were). A target that has checked display memory past `displayBytes`
-  // itself (it must still hold what was kept) can spare restoring it.
+  // Back to the kept state: the files too (those the last input made,
+  // anywhere, are gone, and those it changed are as they were). A target
+  // that has checked display memory past `displayBytes` itself (it must
+  // still hold what was kept) can spare restoring it.
   void reset(size_t displayBytes = SIZE_MAX);
 
   // Whether the directory holds a file that was neither kept nor written by writeFile.
