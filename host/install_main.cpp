@@ -92,7 +92,12 @@ int main(int argc, char** argv) {
 
   if (headless && !headless->failure().empty()) return fail(headless->failure());
   if (end.breakKind == machine::BreakKind::IdleLimit) {
-    std::fputs("install: no more keys\n", stderr);
+    // Without a terminal and without --keys the user may not know the run was headless at all.
+    bool headlessUnasked = options.ui == host::UiMode::Auto && !options.keys && options.screensFile.empty();
+    std::fputs(headlessUnasked ? "install: no more keys: standard input and output are not both a terminal, so "
+                                 "there is no screen (run it in a terminal, or give --keys)\n"
+                               : "install: no more keys\n",
+               stderr);
   } else if (end.breakKind == machine::BreakKind::None) {
     // The lines the program left on the caller's screen, now the terminal's again.
     writeStdout(pc.console.lastWords());

@@ -38,9 +38,17 @@ class Mouse {
   uint16_t x() const { return x_; }
   uint16_t y() const { return uint16_t(y_ / 2); }
   uint16_t buttons() const { return buttons_; }
+  // What function 3 reports: the buttons down, and any pressed since the
+  // last report even if already released, so that a click whose press and
+  // release reach the machine together (a touchpad tap) is still seen once.
+  uint16_t reportButtons() {
+    uint16_t reported = buttons_ | unreportedPresses_;
+    unreportedPresses_ = 0;
+    return reported;
+  }
 
  private:
-  uint16_t x_ = 320, y_ = 240, buttons_ = 0;
+  uint16_t x_ = 320, y_ = 240, buttons_ = 0, unreportedPresses_ = 0;
 };
 
 }  // namespace machine

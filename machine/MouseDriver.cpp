@@ -21,7 +21,7 @@ Dos::MouseStatus Dos::mouseStatus() {
   }
   m_.pollInput();
   m_.checkBreak();
-  return MouseStatus{m_.mouse.buttons(), m_.mouse.x(), m_.mouse.y()};
+  return MouseStatus{m_.mouse.reportButtons(), m_.mouse.x(), m_.mouse.y()};
 }
 
 void Dos::mouseCall(Registers& r) {

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   AddDemoCommand(app);
   AddSampleCommand(app);
   AddScriptCommand(app);
+  AddDiskCommand(app);
   app.footer("Run flick SUBCOMMAND --help for the options of each.");  // after them: theirs are their own
   auto isSubcommand = [&](const std::string& name) {
     for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))

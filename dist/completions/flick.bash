@@ -1,7 +1,7 @@
 # bash completion for flick.
 _flick() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local commands="pack export info check sheet demo sample script"
+  local commands="pack export info check sheet demo sample script disk"
   if [ "$COMP_CWORD" -eq 1 ]; then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return

@@ -84,6 +84,8 @@ class Player {
   // Where InitBlockStore put the descriptor table (0 before). The segment in
   // the state says so too, but a script's routine may write over it.
   uint32_t descriptorTableAt = 0;
+  // Scripts running one inside another (a script's play, or a routine's).
+  unsigned scriptDepth = 0;
 
  private:
   std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;

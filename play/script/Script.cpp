@@ -179,7 +179,9 @@ uint16_t StartScript(Player& p) {
   PlayerState& s = p.state;
   ScriptState& sc = s.script;
   MemBlock image;
-  if (!MemAlloc(p, SCRIPT_IMAGE_BYTES, image)) {
+  bool room = p.scriptDepth < MOST_NESTED_SCRIPTS ? MemAlloc(p, SCRIPT_IMAGE_BYTES, image)
+                                                  : DosCall(p, machine::DOS_NO_MEMORY);
+  if (!room) {
     PrintError(p, p.playingName.c_str());
     return SCRIPT_ENDED;
   }
@@ -194,7 +196,9 @@ uint16_t StartScript(Player& p) {
   s.LoopCount = 1;
   sc.SavedStayInGraphics = s.StayInGraphics;
   s.StayInGraphics = 1;
+  ++p.scriptDepth;
   uint16_t result = RunScript(p);
+  --p.scriptDepth;
   sc.ImageSegment = outer.ImageSegment;
   sc.Position = outer.Position;
   sc.SavedStayInGraphics = outer.SavedStayInGraphics;

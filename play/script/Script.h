@@ -17,7 +17,11 @@ inline constexpr uint16_t SCRIPT_ENDED = 0;
 // Takes the image (released again when the script returns: nothing refers
 // to a finished script's image), releases every block of the store and
 // runs the script. When the 16 KB cannot be had, one line goes to standard
-// error and nothing of the script runs.
+// error and nothing of the script runs; so too past MOST_NESTED_SCRIPTS
+// scripts running one inside another, which memory cannot hold (only a
+// routine that bent the memory chain could reach it; each level also takes
+// the host's stack).
+inline constexpr unsigned MOST_NESTED_SCRIPTS = 64;
 uint16_t StartScript(Player& p);
 
 // Runs instructions from the current position until the script ends: FFFFh

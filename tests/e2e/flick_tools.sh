@@ -90,9 +90,31 @@ expect "export of a cut file" 2 "" "flick: cut.ct: frame 1, chunk 2 (byte run): 
 ok "export --flc IN OUT, the older order" cmp -s old.flc six.flc
 
 # A script file: its header words.
-{ printf 'XXXXBT\0\0\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
-expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
+{ printf 'XXXXBT\x20\x03\x40\x01\xc8\0'; head -c 300 /dev/zero; } >menu.bt
+expect "info of a script" 0 "menu.bt: script, width 320, height 200 (the rectangle its first clear fills)\npointer images: 320 pairs from offset 800; palette at offset 200\nbody 184 bytes from offset 128; the player keeps 184\n" "" -- "$flick" info menu.bt
+"$flick" info --json menu.bt >menu.json
+ok "info --json of a script is valid JSON" python3 -m json.tool menu.json /dev/null
+ok "info --json of a script: its pointer words" grep -qz '"image_offset": 800,.*"image_count": 320,.*"palette_offset": 200,' menu.json
+mkdir demo && "$flick" demo demo
+for f in MENU MENUBG SHAPES WINDOW; do ok "demo writes $f.FLC" [ -s demo/$f.FLC ]; done
+expect "demo into a missing folder" 2 "" "flick: nowhere: no such folder (make it first)\n" -- "$flick" demo nowhere
 expect "check of a script" 1 "menu.bt: header: a script file, not an animation\n" "" -- "$flick" check menu.bt
+
+# An output that names an input is refused, and the input stays as it was.
+mkdir keep && cp six.ct keep/six.ct && cp png1/000001.png keep/first.png && printf 'play ANIM.FLC\n' >keep/menu.txt
+cp -r keep orig
+while IFS='|' read -r name out args; do
+  # shellcheck disable=SC2086
+  expect "output over its input: $name" 2 "" "flick: $out is also an input; give another name\n" -- "$flick" $args
+done <<'CASES'
+pack into a picture of its folder|keep/first.png|pack keep -o keep/first.png
+pack into a picture it reads|keep/first.png|pack keep/first.png -o keep/first.png
+export --flc over the animation|keep/six.ct|export keep/six.ct --flc keep/six.ct
+export --gif over the animation|keep/six.ct|export keep/six.ct --gif keep/six.ct
+sheet over the animation|keep/six.ct|sheet keep/six.ct -o keep/six.ct
+script build over its text|keep/menu.txt|script build keep/menu.txt -o keep/menu.txt
+CASES
+ok "the inputs are untouched" diff -r orig keep
 
 # sheet: a PNG of the numbered frames.
 "$flick" sheet packed.ct -o sheet.png --every 2 --columns 2

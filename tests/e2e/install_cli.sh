@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer's executable headless: its standard output after the screen
 # is given back, its statuses, the screen dump and the host options.
-install=$3
+flick=$2 install=$3
 . "$(dirname "$0")/lib.bash"
 [ -n "$install" ] || { echo "FAIL no install executable given"; exit 1; }
 
@@ -23,6 +23,9 @@ if ! cmp -s "$src/A.TXT" "$dst/GAME/A.TXT" || ! cmp -s "$tmp/go.bat" "$dst/GAME/
 fi
 
 expect "keys run out" 124 '' 'install: no more keys\n' -- "${run[@]}" '--keys=\r'
+expect "no terminal and no keys: says why" 124 '' \
+  'install: no more keys: standard input and output are not both a terminal, so there is no screen (run it in a terminal, or give --keys)\n' \
+  -- "$install" "--drive=D:$dst" </dev/null
 expect "declined" 128 '\r\nInstallation Terminated\r\nError return: 128\r\n' '' -- "${run[@]}" '--keys=\rnx'
 expect "escape" 27 '' '' -- "${run[@]}" '--keys=\e'
 expect "ctrl-c at a key read" 130 '' '' -- "${run[@]}" '--keys=\r\x03'
@@ -52,5 +55,24 @@ if [ "$(head -1 "$tmp/mono.txt")" != "=== read 1 mode 7 ===" ] || grep -v '^=== 
   echo "FAIL mono screens"; failures=$((failures + 1))
 else
   echo "ok   mono screens"
+fi
+
+# The sample disk flick writes: the README's run installs it, B writes GO.BAT.
+if [ -n "$flick" ]; then
+  mkdir "$tmp/disk" "$tmp/target"
+  expect "flick disk" 0 '' '' -- "$flick" disk "$tmp/disk"
+  expect "flick disk into a missing folder" 2 '' "flick: $tmp/nowhere: no such folder (make it first)\n" -- "$flick" disk "$tmp/nowhere"
+  expect "flick disk keeps a disk that is there" 2 '' "flick: $tmp/disk already holds INSTALL.DAT\n" -- "$flick" disk "$tmp/disk"
+  (cd "$tmp/disk" && expect "the sample disk installs" 0 'Installation Successfully Completed\r\n\r\n' '' -- \
+    "$install" --ui=headless "--drive=D:$tmp/target" --free=D:50000000 '--keys=\ryyb\r')
+  printf 'D:\\GAME\r\n' >"$tmp/sample-go.bat"
+  for f in A.TXT B.TXT C.TXT; do
+    cmp -s "$tmp/disk/$f" "$tmp/target/GAME/$f" || { echo "FAIL sample disk: $f not copied"; failures=$((failures + 1)); }
+  done
+  if cmp -s "$tmp/sample-go.bat" "$tmp/target/GAME/GO.BAT" && [ -d "$tmp/target/GAME/SAVES" ]; then
+    echo "ok   the sample disk's files"
+  else
+    echo "FAIL the sample disk's files"; ls -R "$tmp/target"; failures=$((failures + 1))
+  fi
 fi
 finish

@@ -14,7 +14,7 @@ check() {  # check NAME COMMAND...
 for f in bin/flick-play bin/flick; do check "$f runs" test -x "$prefix/$f"; done
 [ -e "$build/flick-install" ] && check "bin/flick-install" test -x "$prefix/bin/flick-install"
 check "no play or install on the PATH" test ! -e "$prefix/bin/play" -a ! -e "$prefix/bin/install"
-for f in share/man/man1/flick-play.1 share/man/man1/flick.1 share/bash-completion/completions/flick-play \
+for f in share/man/man1/flick-play.1 share/man/man1/flick.1 share/man/man1/flick-install.1 share/bash-completion/completions/flick-play \
          share/bash-completion/completions/flick share/zsh/site-functions/_flick-play share/zsh/site-functions/_flick \
          share/applications/flick-play.desktop share/mime/packages/flick.xml; do
   check "$f" test -s "$prefix/$f"
@@ -22,7 +22,7 @@ done
 "$prefix/bin/flick-play" --help >"$tmp/help" && check "flick-play --help lists the window keys" grep -q 'Alt+S' "$tmp/help"
 check "and names the command as installed" grep -q '^Usage: flick-play \[host options\]' "$tmp/help"
 if command -v man >/dev/null; then
-  for page in flick-play flick; do
+  for page in flick-play flick flick-install; do
     MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" >"$tmp/$page.txt" 2>"$tmp/man.err"
     check "man -l $page.1 renders" grep -q "^NAME" "$tmp/$page.txt"
     check "$page.1 without warnings" test ! -s "$tmp/man.err"

@@ -204,5 +204,9 @@ run "demo: R plays through the routine" "$MENU|frame SHAPES.FLC 1|frame SHAPES.F
 run "demo: a click on the second button" "$MENU|frame WINDOW.FLC 1|frame WINDOW.FLC 2" 0 "" \
   -- --input-text="at 100 mouse 420 220 left; frame 4 key esc" MENU.FLC
 run "demo: Q fades out and ends" "$MENU" 0 "" -- --input-text="at 1000 key q" MENU.FLC
+# The README's run: a click (press, release) plays SHAPES.FLC once, the menu comes back, Q ends it.
+SHAPES=$(for n in $(seq 90); do printf 'frame SHAPES.FLC %d|' "$n"; done)
+run "demo: a click, then Q at the menu" "$MENU|$SHAPES$MENU" 0 "" \
+  -- --input-text="at 100 mouse 150 220 left; at 200 mouse 150 220 none; at 10000 key q" MENU.FLC
 cd ..
 finish

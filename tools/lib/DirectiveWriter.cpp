@@ -27,4 +27,11 @@ std::string sampleDirective() {
   });
 }
 
+std::vector<DiskFile> sampleDisk() {
+  return {{"INSTALL.DAT", sampleDirective()},
+          {"A.TXT", "alpha\r\n"},
+          {"B.TXT", "bravo\r\n"},
+          {"C.TXT", "charlie\r\n"}};
+}
+
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tools {
 
@@ -13,5 +14,12 @@ std::string directiveFile(std::initializer_list<std::string_view> lines);
 // "C.TXT"), and a query whose answers A, B and N pick a renamed copy, a
 // batch file holding the destination path, or neither.
 std::string sampleDirective();
+
+// The disk of that example: INSTALL.DAT and the three source files.
+struct DiskFile {
+  std::string name;
+  std::string bytes;
+};
+std::vector<DiskFile> sampleDisk();
 
 }  // namespace tools

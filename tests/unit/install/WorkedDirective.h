@@ -8,10 +8,7 @@
 namespace install_tests {
 
 inline void WriteWorkedSource(const testing_support::InstallHarness& h) {
-  h.directive(tools::sampleDirective());
-  h.sourceFile("A.TXT", "alpha\r\n");
-  h.sourceFile("B.TXT", "bravo\r\n");
-  h.sourceFile("C.TXT", "charlie\r\n");
+  for (const tools::DiskFile& f : tools::sampleDisk()) h.sourceFile(f.name, f.bytes);
 }
 
 // Enter on the default, yes to create D:\GAME, yes to proceed.

@@ -1,5 +1,9 @@
 #include "tools/lib/commands/CommandSupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "tools/lib/AnimInspect.h"
 #include "tools/lib/FileBytes.h"
 
@@ -15,6 +19,30 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
 void writeFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
   std::string error;
   if (!writeWholeFile(path, bytes, error)) throw Failure(error);
+}
+
+void requireFolder(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw Failure(dir + ": no such folder (make it first)");
+}
+
+void refuseInputAsOutput(const std::string& out, const std::vector<std::string>& inputs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto same = [&](const fs::path& in) { return fs::equivalent(out, in, ec); };
+  auto isPng = [](const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png";
+  };
+  if (!fs::exists(out, ec)) return;
+  for (const std::string& in : inputs) {
+    bool clash = same(in);
+    if (!clash && fs::is_directory(in, ec))
+      for (const fs::directory_entry& e : fs::directory_iterator(in, ec))
+        if (isPng(e.path()) && same(e.path())) clash = true;
+    if (clash) throw Failure(out + " is also an input; give another name");
+  }
 }
 
 AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes) {

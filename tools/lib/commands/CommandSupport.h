@@ -26,6 +26,14 @@ std::vector<uint8_t> readFileBytes(const std::string& path);
 // Writes (replacing) the file; Failure "cannot write PATH: reason" otherwise.
 void writeFileBytes(const std::string& path, std::span<const uint8_t> bytes);
 
+// Failure "DIR: no such folder (make it first)" unless DIR is a folder.
+void requireFolder(const std::string& dir);
+
+// Failure "OUT is also an input; give another name" when OUT is the same
+// file as an input, or as a PNG file in an input folder: writing it would
+// destroy what is being read.
+void refuseInputAsOutput(const std::string& out, const std::vector<std::string>& inputs);
+
 // An animation file read from black and a black palette, as play starts it.
 // Failure naming the file and what is wrong when it is not an animation
 // file or leaves the format anywhere.

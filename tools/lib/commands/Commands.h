@@ -16,5 +16,6 @@ void AddSheetCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddSampleCommand(CLI::App& app);
 void AddScriptCommand(CLI::App& app);
+void AddDiskCommand(CLI::App& app);
 
 }  // namespace tools::commands

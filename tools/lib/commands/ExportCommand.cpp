@@ -72,6 +72,8 @@ void AddExportCommand(CLI::App& app) {
   cmd->callback([a] {
     if (a->flc.empty() && a->png.empty() && a->gif.empty()) throw Failure("export: give --flc, --png or --gif");
     acceptOldOrder(*a);
+    for (const std::string* out : {&a->flc, &a->gif})
+      if (!out->empty()) refuseInputAsOutput(*out, {a->in});
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
     const AnimReading reading = readAnimationFile(a->in, bytes);
     if (!a->flc.empty()) {

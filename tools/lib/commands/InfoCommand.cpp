@@ -156,11 +156,16 @@ void printScript(const InfoArgs& a, std::span<const uint8_t> file) {
   if (a.json) {
     std::printf(
         "{\n  \"file\": %s,\n  \"type\": \"script\",\n  \"width\": %u,\n  \"height\": %u,\n"
+        "  \"image_offset\": %u,\n  \"image_count\": %u,\n  \"palette_offset\": %u,\n"
         "  \"body_size\": %zu,\n  \"body_kept\": %zu,\n  \"file_size\": %zu\n}\n",
-        jsonString(a.in).c_str(), unsigned(h.width), unsigned(h.height), body, kept, file.size());
+        jsonString(a.in).c_str(), unsigned(h.width), unsigned(h.height), unsigned(h.frames), unsigned(h.width),
+        unsigned(h.height), body, kept, file.size());
   } else {
     std::printf("%s: script, width %u, height %u (the rectangle its first clear fills)\n", a.in.c_str(),
                 unsigned(h.width), unsigned(h.height));
+    // The same header words, as the pointer reads them.
+    std::printf("pointer images: %u pairs from offset %u; palette at offset %u\n", unsigned(h.width),
+                unsigned(h.frames), unsigned(h.height));
     std::printf("body %zu bytes from offset 128; the player keeps %zu\n", body, kept);
   }
 }

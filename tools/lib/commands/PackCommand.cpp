@@ -59,6 +59,7 @@ void AddPackCommand(CLI::App& app) {
     options.import.quantise.palette = a->palette == "per-frame" ? PaletteChoice::PerFrame : PaletteChoice::Shared;
     options.import.quantise.dither = a->dither == "fs" ? Dithering::FloydSteinberg : Dithering::None;
     if (a->speed) options.speed = uint16_t(*a->speed);
+    refuseInputAsOutput(a->out, a->inputs);
     WriteResult written = packAnimation(a->inputs, options);
     if (!written.ok()) throw Failure(written.error);
     writeFileBytes(a->out, written.file);

@@ -16,6 +16,7 @@ std::string directoryOf(const std::string& path) {
 }
 
 void buildScript(const std::string& src, const std::string& out) {
+  refuseInputAsOutput(out, {src});
   std::vector<uint8_t> bytes = readFileBytes(src);
   std::string text(bytes.begin(), bytes.end());
   // Pictures and routine files named in the text are found beside it.

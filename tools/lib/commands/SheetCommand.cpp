@@ -27,6 +27,7 @@ void AddSheetCommand(CLI::App& app) {
       ->type_name("N");
   cmd->add_option("--columns", a->columns, "frames per row (default 8)")->check(CLI::Range(1, 1000))->type_name("C");
   cmd->callback([a] {
+    refuseInputAsOutput(a->out, {a->in});
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
     const std::vector<AnimFrame> all = shownFrames(readAnimationFile(a->in, bytes));
     std::vector<AnimFrame> frames;

@@ -214,4 +214,28 @@ TEST(ScriptInterpreter, NoRoomForTheImage) {
   EXPECT_EQ(run.end.status, 0);
 }
 
+TEST(ScriptInterpreter, NoScriptStartsPastTheDeepestNesting) {
+  // As deep as that, memory must have been bent: the script is refused as if none were left.
+  tools::ScriptBuild built = tools::assembleScript("header images 0 700 palette 900\n  clear\n  end\n", "MENU", ".");
+  ASSERT_TRUE(built.ok()) << built.error;
+  for (unsigned depth : {play::MOST_NESTED_SCRIPTS - 1, play::MOST_NESTED_SCRIPTS}) {
+    PlayerHarness h;
+    auto vram = h.machine.vga.vram();
+    bool refused = depth == play::MOST_NESTED_SCRIPTS;
+    auto run = h.runWithPlayer(" ", [&](play::Player& p) {
+      ASSERT_TRUE(play::IdentifyAdapter(p));
+      play::SetPlaybackMode(p);
+      std::fill(vram.begin(), vram.end(), 0x55);
+      std::copy(built.file.begin(), built.file.end(), p.fileWindow().begin());
+      std::copy(built.file.begin(), built.file.begin() + 128, p.state.HeaderCopy);
+      p.playingName = "MENU.FLC";
+      p.scriptDepth = depth;
+      EXPECT_EQ(play::StartScript(p), play::SCRIPT_ENDED);
+      EXPECT_EQ(p.scriptDepth, depth);
+    });
+    EXPECT_EQ(run.err, refused ? "MENU.FLC: No memory\r\n" : "") << depth;
+    EXPECT_EQ(vram[0], refused ? 0x55 : 0) << depth << ": whether the script ran";
+  }
+}
+
 }  // namespace
