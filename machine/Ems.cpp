@@ -178,7 +178,7 @@ uint8_t* Ems::bytesAt(const Region& region, uint32_t offset, uint32_t& run) {
   uint64_t at = startOf(region) + offset;
   if (region.type == CONVENTIONAL) {
     run = uint32_t(Memory::SIZE - at);
-    return memory_.data() + at;
+    return memory_.span(uint32_t(at), run).data();
   }
   run = uint32_t(PAGE_SIZE - at % PAGE_SIZE);
   return handles_[region.handle].pages[at / PAGE_SIZE]->data() + at % PAGE_SIZE;

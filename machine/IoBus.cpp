@@ -25,6 +25,10 @@ void IoBus::out8(uint16_t port, uint8_t value) {
   if (PortDevice* d = (*devices_)[port]) d->out(port, value);
 }
 
+void IoBus::outString(uint16_t port, std::span<const uint8_t> bytes) {
+  if (PortDevice* d = (*devices_)[port]) d->outString(port, bytes);
+}
+
 void IoBus::out16(uint16_t port, uint16_t value) {
   out8(port, uint8_t(value));
   out8(uint16_t(port + 1), uint8_t(value >> 8));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "machine/Clock.h"
 
@@ -13,6 +14,11 @@ class PortDevice {
   virtual ~PortDevice() = default;
   virtual uint8_t in(uint16_t port) = 0;
   virtual void out(uint16_t port, uint8_t value) = 0;
+  // A string output to one port: out() with each byte in turn. A device
+  // may take the bytes without a dispatch each.
+  virtual void outString(uint16_t port, std::span<const uint8_t> bytes) {
+    for (uint8_t value : bytes) out(port, value);
+  }
 };
 
 class IoBus {
@@ -27,6 +33,8 @@ class IoBus {
   void out8(uint16_t port, uint8_t value);
   // A word write reaches the port and the next one, low byte first.
   void out16(uint16_t port, uint16_t value);
+  // REP OUTSB: the bytes to one port, in order.
+  void outString(uint16_t port, std::span<const uint8_t> bytes);
 
  private:
   Clock* clock_;

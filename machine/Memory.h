@@ -10,6 +10,7 @@
 #include <span>
 
 #include "machine/Address.h"
+#include "machine/WrittenPages.h"
 
 namespace machine {
 
@@ -24,7 +25,10 @@ class Memory {
   Memory& operator=(const Memory&) = delete;
 
   uint8_t read8(uint32_t lin) const { return bytes_[lin & MASK]; }
-  void write8(uint32_t lin, uint8_t v) { bytes_[lin & MASK] = v; }
+  void write8(uint32_t lin, uint8_t v) {
+    written_.mark(lin & MASK);
+    bytes_[lin & MASK] = v;
+  }
   uint16_t read16(uint32_t lin) const { return uint16_t(read8(lin) | (read8(lin + 1) << 8)); }
   void write16(uint32_t lin, uint16_t v) {
     write8(lin, uint8_t(v));
@@ -44,6 +48,8 @@ class Memory {
   // A contiguous view; empty when the range does not lie inside the 1 MiB.
   std::span<uint8_t> span(uint32_t lin, size_t len) {
     if (lin > SIZE || len > SIZE - lin) return {};
+    written_.mark(lin, len);
+    handedOut_.mark(lin, len);
     return {bytes_ + lin, len};
   }
   std::span<const uint8_t> span(uint32_t lin, size_t len) const {
@@ -59,8 +65,25 @@ class Memory {
     return *std::launder(reinterpret_cast<T*>(spanFor<T>(lin)));
   }
 
-  uint8_t* data() { return bytes_; }
+  // All of it, writable: every page counts as written.
+  uint8_t* data() {
+    written_.markAll();
+    handedOut_.markAll();
+    return bytes_;
+  }
   const uint8_t* data() const { return bytes_; }
+
+  // The pages handed out writable or written since clearWritten(), for a
+  // caller that keeps a copy and puts back only those; and of them, those
+  // handed out as a span, view or data(). A view handed out before the
+  // clear and still held is not seen again: such a caller puts back the
+  // pages handed out before it too.
+  const WrittenPages& written() const { return written_; }
+  const WrittenPages& handedOut() const { return handedOut_; }
+  void clearWritten() {
+    written_.clear();
+    handedOut_.clear();
+  }
 
  private:
   template <class T>
@@ -74,6 +97,7 @@ class Memory {
   };
   std::unique_ptr<uint8_t, Free> storage_;
   uint8_t* bytes_;
+  WrittenPages written_{SIZE}, handedOut_{SIZE};
 };
 
 }  // namespace machine

@@ -1,6 +1,7 @@
 #include "machine/Vga.h"
 
 #include <cstring>
+#include <utility>
 
 #include "machine/Clock.h"
 
@@ -22,6 +23,7 @@ Vga::Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb)
     : memory_(memory),
       clock_(clock),
       vramSize_(vramKb * 1024u),
+      written_(vramSize_),
       openBus_(new uint8_t[WINDOW_SIZE]),
       sink_(new uint8_t[WINDOW_SIZE]) {
   // A window's worth of slack past the end keeps every window pointer valid for 64 KB.
@@ -48,8 +50,11 @@ void Vga::moveTextWindow(uint32_t to) {
   // In graphics modes only the place is noted: the next text mode set clears it.
   if (to == textWindowOffset_) return;
   if (!graphics_) {
-    uint8_t* text = memory_.data() + (textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR);
-    if (textWindowOffset_ < vramSize_) std::memcpy(vram_ + textWindowOffset_, text, TEXT_WINDOW);
+    uint8_t* text = memory_.span(textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR, TEXT_WINDOW).data();
+    if (textWindowOffset_ < vramSize_) {
+      std::memcpy(vram_ + textWindowOffset_, text, TEXT_WINDOW);
+      written_.mark(textWindowOffset_, TEXT_WINDOW);
+    }
     if (to < vramSize_)
       std::memcpy(text, vram_ + to, TEXT_WINDOW);
     else
@@ -73,6 +78,14 @@ void Vga::remapWindows() {
   // that runs over the end sees the slack, which no frame reaches.
   writeWindow_ = writeOffset_ < vramSize_ ? vram_ + writeOffset_ : sink_.get();
   readWindow_ = readOffset_ < vramSize_ ? vram_ + readOffset_ : openBus_.get();
+  markWriteWindow();
+}
+
+void Vga::markWriteWindow() { written_.mark(writeOffset_, WINDOW_SIZE); }
+
+void Vga::clearWritten() {
+  written_.clear();
+  markWriteWindow();
 }
 
 void Vga::setTextMode(uint8_t mode) {
@@ -82,7 +95,7 @@ void Vga::setTextMode(uint8_t mode) {
 
 const uint16_t* Vga::cells() const {
   uint32_t at = textMode_ == 7 ? TEXT_MONO : TEXT_COLOUR;
-  return reinterpret_cast<const uint16_t*>(memory_.data() + at);
+  return reinterpret_cast<const uint16_t*>(std::as_const(memory_).data() + at);
 }
 
 int Vga::cursorCell() const {
@@ -119,17 +132,10 @@ uint8_t Vga::in(uint16_t port) {
     case CRTC_DATA:
     case CRTC_DATA_MONO: return indexed(VgaRegisterFile::Crtc);
     case MISC_READ: return misc_;
-    case DAC_MASK: return dacMask_;
-    case DAC_READ_INDEX: return dacReading_ ? 0x03 : 0x00;
-    case DAC_WRITE_INDEX: return dacWriteIndex_;
-    case DAC_DATA: {
-      uint8_t v = dac_[dacReadIndex_ * 3u + dacComponent_];
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
-        ++dacReadIndex_;
-      }
-      return v;
-    }
+    case DAC_MASK: return dac_.mask();
+    case DAC_READ_INDEX: return dac_.state();
+    case DAC_WRITE_INDEX: return dac_.writeIndex();
+    case DAC_DATA: return dac_.read();
     case STATUS:
     case STATUS_MONO: {
       attributeFlip_ = false;
@@ -167,27 +173,30 @@ void Vga::out(uint16_t port, uint8_t value) {
     case CRTC_INDEX_MONO: indexes_[size_t(VgaRegisterFile::Crtc)] = value; break;
     case CRTC_DATA:
     case CRTC_DATA_MONO: store(VgaRegisterFile::Crtc); break;
-    case DAC_MASK: dacMask_ = value; break;
-    case DAC_READ_INDEX:
-      dacReadIndex_ = value;
-      dacComponent_ = 0;
-      dacReading_ = true;
-      break;
-    case DAC_WRITE_INDEX:
-      dacWriteIndex_ = value;
-      dacComponent_ = 0;
-      dacReading_ = false;
-      break;
-    case DAC_DATA:
-      dac_[dacWriteIndex_ * 3u + dacComponent_] = value & 0x3F;
-      ++dacWrites_;
-      if (++dacComponent_ == 3) {
-        dacComponent_ = 0;
-        ++dacWriteIndex_;
-      }
-      break;
+    case DAC_MASK: dac_.setMask(value); break;
+    case DAC_READ_INDEX: dac_.setReadIndex(value); break;
+    case DAC_WRITE_INDEX: dac_.setWriteIndex(value); break;
+    case DAC_DATA: dac_.write(value); break;
     default: break;
   }
+}
+
+void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
+  if (port != DAC_DATA) {
+    PortDevice::outString(port, bytes);
+    return;
+  }
+  // A DAC load, the most common string: the chip still sees each byte first.
+  Chipset* chip = chipset_;
+  Dac& dac = dac_;
+  for (uint8_t value : bytes)
+    if (!chip || !chip->out(*this, port, value)) dac.write(value);
+}
+
+void Vga::loadDac(uint8_t first, std::span<const uint8_t> bytes) {
+  Dac& dac = dac_;
+  dac.setWriteIndex(first);
+  for (uint8_t value : bytes) dac.write(value);
 }
 
 }  // namespace machine

@@ -8,9 +8,11 @@
 #include <memory>
 #include <span>
 
+#include "machine/Dac.h"
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
 #include "machine/Screen.h"
+#include "machine/WrittenPages.h"
 
 namespace machine {
 
@@ -48,7 +50,18 @@ class Vga : public PortDevice, public Screen {
   // Display memory. Offsets past its end read back FFh and take no writes,
   // as on a board with less memory than the window covers.
   uint32_t vramSize() const { return vramSize_; }
-  std::span<uint8_t> vram() { return {vram_, vramSize_}; }
+  // All of it, writable: every page counts as written (pixels() reads).
+  std::span<uint8_t> vram() {
+    written_.markAll();
+    return {vram_, vramSize_};
+  }
+
+  // The pages of display memory that may have been written since
+  // clearWritten(): those behind the write window from the moment it is
+  // mapped (what the processor or a decoder writes goes through it), and any
+  // the core wrote itself. The clear keeps the window's current pages marked.
+  const WrittenPages& written() const { return written_; }
+  void clearWritten();
 
   // Which display-memory offsets the window at A000 shows, for reads and writes.
   // In text mode the text buffer at B800 is the same display memory seen
@@ -78,8 +91,12 @@ class Vga : public PortDevice, public Screen {
   void setMisc(uint8_t value) { misc_ = value; }
 
   // The DAC: 256 entries of 6-bit red, green and blue.
-  std::span<const uint8_t, 768> palette() const { return std::span<const uint8_t, 768>(dac_); }
-  uint64_t dacWrites() const { return dacWrites_; }
+  std::span<const uint8_t, 768> palette() const { return dac_.entries(); }
+  // The bytes as a program's load writes them to the DAC's ports: the write
+  // index set to `first`, then each byte to the data port. No chip decodes
+  // those ports, so this is the same without a port write per byte.
+  void loadDac(uint8_t first, std::span<const uint8_t> bytes);
+  uint64_t dacWrites() const { return dac_.writes(); }
 
   // Vertical retrace: 70 times a second of machine time.
   bool inRetrace();
@@ -88,17 +105,19 @@ class Vga : public PortDevice, public Screen {
 
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
+  void outString(uint16_t port, std::span<const uint8_t> bytes) override;
 
   // Screen
   bool graphics() const override { return graphics_; }
   const uint8_t* pixels() const override { return vram_; }
-  const uint8_t* dac() const override { return dac_.data(); }
+  const uint8_t* dac() const override { return dac_.entries().data(); }
   const uint16_t* cells() const override;
   // From the CRTC's cursor location and cursor-off bit, as the BIOS set them.
   int cursorCell() const override;
 
  private:
   void remapWindows();
+  void markWriteWindow();
   void moveTextWindow(uint32_t to);
 
   Memory& memory_;
@@ -110,6 +129,7 @@ class Vga : public PortDevice, public Screen {
   std::unique_ptr<uint8_t, Free> storage_;
   uint8_t* vram_;
   uint32_t vramSize_;
+  WrittenPages written_;
   // Where the window shows memory past the end: FFh to read, a sink for writes.
   std::unique_ptr<uint8_t[]> openBus_, sink_;
   uint32_t readOffset_ = 0, writeOffset_ = 0;
@@ -124,10 +144,7 @@ class Vga : public PortDevice, public Screen {
   bool attributeFlip_ = false;
   uint8_t misc_ = 0x67;
 
-  std::array<uint8_t, 768> dac_{};
-  uint8_t dacWriteIndex_ = 0, dacReadIndex_ = 0, dacComponent_ = 0, dacMask_ = 0xFF;
-  bool dacReading_ = false;
-  uint64_t dacWrites_ = 0;
+  Dac dac_;
 };
 
 }  // namespace machine

@@ -24,6 +24,7 @@ constexpr uint8_t BELL = 7, BACKSPACE = 8, LINE_FEED = 10, CARRIAGE_RETURN = 13;
 constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
 constexpr uint32_t TEXT_CELLS = 80 * 25;
 constexpr uint16_t BLANK_CELL = 0x0720;
+
 // The standard 640x480 16-colour mode. The core shows display memory one byte
 // per pixel, so its planar picture is not shown as such.
 constexpr uint8_t MODE_VGA_16 = 0x12;

@@ -69,11 +69,14 @@ class Player {
   const machine::Seg expandSeg;
   PlayerState& state;
 
-  // The places of the program image, fixed for the player's lifetime.
-  std::span<uint8_t> fileWindow() const { return fileWindow_; }
-  std::span<uint8_t> scratch() const { return scratch_; }
-  std::span<uint8_t> expandBuffer() const { return expandBuffer_; }
-  std::span<uint8_t> pointerBackground() const { return pointerBackground_; }
+  // The places of the program image, fixed for the player's lifetime. Each
+  // call hands its place out afresh, so that machine memory's record of the
+  // pages written sees it (a fuzz machine puts back only those).
+  std::span<uint8_t> fileWindow() const;
+  std::span<uint8_t> scratch() const;
+  // The first `bytes` of the ExpandBuffer (all of it at most).
+  std::span<uint8_t> expandBuffer(uint32_t bytes = ImageLayout::EXPAND_BYTES) const;
+  std::span<uint8_t> pointerBackground() const;
 
   // The one pending error text; null when none is pending.
   const char* lastErrorText = nullptr;
@@ -86,9 +89,6 @@ class Player {
   uint32_t descriptorTableAt = 0;
   // Scripts running one inside another (a script's play, or a routine's).
   unsigned scriptDepth = 0;
-
- private:
-  std::span<uint8_t> fileWindow_, scratch_, pointerBackground_, expandBuffer_;
 };
 
 static_assert(sizeof(PlayerState) < ImageLayout::SCRATCH_OFFSET);

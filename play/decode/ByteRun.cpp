@@ -74,13 +74,13 @@ inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* 
   // Most packets: two moves, whatever the count, so that no branch waits
   // on it (the packets after write over the rest).
   if (count <= 2 * MOVE && x + 2 * MOVE <= width) {
-    std::memcpy(line + x, from, MOVE);
-    std::memcpy(line + x + MOVE, from + stride, MOVE);
+    moves::Move<MOVE>(line + x, from);
+    moves::Move<MOVE>(line + x + MOVE, from + stride);
     return;
   }
   uint32_t moved = Slack ? count : (count + MOVE - 1) & ~(MOVE - 1);
   if (x + moved <= width) {
-    for (uint32_t k = 0; k < count; k += MOVE, from += stride) std::memcpy(line + x + k, from, MOVE);
+    for (uint32_t k = 0; k < count; k += MOVE, from += stride) moves::Move<MOVE>(line + x + k, from);
   } else if (x < width) {  // near or past the row's end: only what fits
     uint32_t k = std::min(count, width - x);
     if (stride != 0)
@@ -131,11 +131,11 @@ uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
     const uint8_t* spread = SPREAD.bytes[run[1]];
     if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width) {
       // Both in two moves each, with one test (see PutPixels).
-      std::memcpy(line + x, at + 1, MOVE);
-      std::memcpy(line + x + MOVE, at + 1 + MOVE, MOVE);
+      moves::Move<MOVE>(line + x, at + 1);
+      moves::Move<MOVE>(line + x + MOVE, at + 1 + MOVE);
       x += literalPixels;
-      std::memcpy(line + x, spread, MOVE);
-      std::memcpy(line + x + MOVE, spread, MOVE);
+      moves::Move<MOVE>(line + x, spread);
+      moves::Move<MOVE>(line + x + MOVE, spread);
     } else {
       PutPixels<Slack>(line, x, width, at + 1, MOVE, literalPixels);
       x += literalPixels;

@@ -35,8 +35,7 @@ void UploadDacString(Player& p) {
   DacBuffer dac(p);
   machine::IoBus& io = p.machine.io;
   io.out8(DAC_WRITE_INDEX, dac.start());
-  std::span<const uint8_t> data(dac.entry(0), 3u * dac.count());
-  for (uint8_t byte : data) io.out8(DAC_DATA, byte);
+  io.outString(DAC_DATA, std::span<const uint8_t>(dac.entry(0), 3u * dac.count()));
 }
 
 void WaitRetrace(Player& p, uint8_t count) {

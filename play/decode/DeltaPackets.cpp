@@ -55,9 +55,9 @@ bool CarefulPacket(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t& x) {
 // its count is read.)
 constexpr uint32_t SHORT = 16;
 
-inline void ShortMove(uint8_t* row, const uint8_t* before, uint32_t x, uint32_t bytes, const uint64_t v[2]) {
-  std::memcpy(row + x, v, SHORT);
-  std::memcpy(row + x + bytes, before + x + bytes, SHORT);
+inline void ShortMove(uint8_t* row, const uint8_t* before, uint32_t x, uint32_t bytes, const uint8_t* from) {
+  moves::Move<SHORT>(row + x, from);
+  moves::Move<SHORT>(row + x + bytes, before + x + bytes);
 }
 
 // A line whose 640 bytes lie in the bank showing, the usual case: packets go
@@ -87,9 +87,7 @@ bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packet
       if (n >= 0) {
         uint32_t bytes = uint32_t(n) * Unit::BYTES;
         if (bytes <= SHORT && x + bytes + SHORT <= shown) {
-          uint64_t v[2];
-          std::memcpy(v, at, SHORT);
-          ShortMove(row, before, x, bytes, v);
+          ShortMove(row, before, x, bytes, at);
         } else if (x + bytes <= shown) {
           CopyBytes(row + x, at, bytes);
         } else if (x < shown) {
@@ -102,7 +100,7 @@ bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packet
         uint64_t pattern = PatternAt<Unit>(at);
         if (bytes <= SHORT && x + bytes + SHORT <= shown) {
           uint64_t v[2] = {pattern, pattern};
-          ShortMove(row, before, x, bytes, v);
+          ShortMove(row, before, x, bytes, reinterpret_cast<const uint8_t*>(v));
         } else if (x + bytes <= shown) {
           FillPattern(row + x, pattern, bytes);
         } else if (x < shown) {

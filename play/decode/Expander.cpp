@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "play/decode/AnimFormat.h"
+#include "play/decode/ShortMoves.h"
 #include "play/decode/Window.h"
 
 namespace play {
@@ -62,12 +63,7 @@ inline uint64_t NextEight(uint64_t v, unsigned rotation) {
   return x | (x << (63 - 8 * rotation) << 1);
 }
 
-template <unsigned N>
-inline void Move(uint8_t* to, const uint8_t* from) {
-  uint8_t v[N];
-  std::memcpy(v, from, N);
-  std::memcpy(to, v, N);
-}
+using moves::Move;
 
 // A reference in the fast path: the source lies inside the body and there
 // are at least 32 bytes of room past the output position. Whole moves are
@@ -185,17 +181,28 @@ Group CarefulGroup(Stream& s) {
 
 }  // namespace
 
+// The ExpandBuffer is handed out in steps as the output reaches them, so
+// that machine memory's record of pages written holds only those the body
+// can have reached: each group starts with FAST_OUTPUT bytes handed out past
+// the output (or all of the buffer), more than any group writes.
+constexpr uint32_t ROOM_STEP = 16'384;
+
 Expansion ExpandChunk(Player& p, uint16_t pos) {
-  Stream s{p.fileWindow().data(), pos, p.state.decode.WindowEnd, p.expandBuffer().data(), 0};
+  uint32_t room = ROOM_STEP;
+  Stream s{p.fileWindow().data(), pos, p.state.decode.WindowEnd, p.expandBuffer(room).data(), 0};
   if (s.pos > s.end) s.pos = s.end;
   for (;;) {
+    if (room < EXPAND_LIMIT && s.size + FAST_OUTPUT > room) {
+      room = std::min(uint32_t(EXPAND_LIMIT), std::max(room + ROOM_STEP, s.size + FAST_OUTPUT));
+      p.expandBuffer(room);
+    }
     // Groups run back to back in the fast path while both margins hold and
     // the read position stays below SLIDE_MARK, where no slide can be due.
     Group g;
-    if (s.end - s.pos >= FAST_INPUT && s.size <= EXPAND_LIMIT - FAST_OUTPUT) {
+    if (s.end - s.pos >= FAST_INPUT && s.size <= room - FAST_OUTPUT) {
       uint32_t fastEnd = std::min<uint32_t>(s.end - FAST_INPUT + 1, SLIDE_MARK);
       do g = FastGroup(s);
-      while (g == Group::More && s.pos < fastEnd && s.size <= EXPAND_LIMIT - FAST_OUTPUT);
+      while (g == Group::More && s.pos < fastEnd && s.size <= room - FAST_OUTPUT);
     } else {
       g = CarefulGroup(s);
     }

@@ -30,7 +30,7 @@ void RunChunk(Player& p) {
   ChunkHeader header = parseChunkHeader(s.ChunkHeaderCopy);
   if (header.compressed()) {
     Expansion e = ExpandChunk(p, s.WindowPos);
-    DecodeBody(p, header.type(), p.expandBuffer().first(e.size));
+    DecodeBody(p, header.type(), p.expandBuffer(e.size));
     s.WindowPos = e.next;
     return;
   }

@@ -6,13 +6,26 @@
 // other.
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace play {
 
 namespace moves {
 
+// N bytes read whole, then written: the source may overlap the target.
+// 16 bytes go as one vector load and store where the processor has them:
+// the same instructions a 16-byte memcpy becomes, but also under
+// AddressSanitizer, which turns such a memcpy into a call.
 template <unsigned N>
 inline void Move(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  if constexpr (N == 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    return;
+  }
+#endif
   uint8_t v[N];
   std::memcpy(v, from, N);
   std::memcpy(to, v, N);
@@ -21,8 +34,12 @@ inline void Move(uint8_t* to, const uint8_t* from) {
 template <unsigned N>
 inline void Put(uint8_t* to, uint64_t pattern) {
   if constexpr (N == 16) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi64x(int64_t(pattern)));
+#else
     uint64_t v[2] = {pattern, pattern};
     std::memcpy(to, v, 16);
+#endif
   } else {
     std::memcpy(to, &pattern, N);
   }

@@ -13,6 +13,17 @@ namespace {
 
 static_assert(WINDOW_HALF == BLOCK_SIZE);
 
+// `n` bytes moved forward a Unit at a time, as the processor's string moves
+// go; between places that do not overlap that is one copy.
+template <class Unit>
+void MoveUnits(uint8_t* dest, const uint8_t* source, size_t n) {
+  if (dest + n <= source || source + n <= dest) {
+    std::memcpy(dest, source, n);
+    return;
+  }
+  for (size_t i = 0; i < n; i += sizeof(Unit)) std::memcpy(dest + i, source + i, sizeof(Unit));
+}
+
 // Fetches `block` of the current file into the window at `at`. Gives the
 // number of file bytes it holds, or nothing when the fetch failed.
 template <class Unit>
@@ -22,8 +33,7 @@ bool FetchBlock(Player& p, uint16_t block, uint16_t at, uint16_t& dataSize) {
   if (!GetBlock(p, p.state.CurrentFile, block, bytes, size)) return false;
   std::span<const uint8_t> source = p.machine.memory.span(bytes.linear(), BLOCK_SIZE);
   if (source.empty()) return false;
-  uint8_t* dest = p.fileWindow().data() + at;
-  for (size_t i = 0; i < BLOCK_SIZE; i += sizeof(Unit)) std::memcpy(dest + i, source.data() + i, sizeof(Unit));
+  MoveUnits<Unit>(p.fileWindow().data() + at, source.data(), BLOCK_SIZE);
   dataSize = uint16_t(std::min<uint32_t>(size, BLOCK_SIZE));
   return true;
 }
@@ -32,8 +42,7 @@ template <class Unit>
 void SlideWith(Player& p, uint16_t& readPos) {
   uint8_t* window = p.fileWindow().data();
   constexpr uint16_t tailFrom = WINDOW_BYTES - WINDOW_TAIL, tailTo = WINDOW_HALF - WINDOW_TAIL;
-  for (size_t i = 0; i < WINDOW_TAIL; i += sizeof(Unit))
-    std::memcpy(window + tailTo + i, window + tailFrom + i, sizeof(Unit));
+  MoveUnits<Unit>(window + tailTo, window + tailFrom, WINDOW_TAIL);
   uint16_t size = 0;
   PlayerState& s = p.state;
   if (FetchBlock<Unit>(p, uint16_t(s.WindowBlock + 1), WINDOW_HALF, size)) {

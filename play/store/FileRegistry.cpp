@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "machine/Machine.h"
 #include "play/core/Errors.h"
@@ -27,11 +28,11 @@ bool IsRecord(const Player& p, machine::FarPtr at) {
   if (at.isNull() || lin % alignof(FileRecord) != 0 || lin >= machine::Memory::SIZE - FILE_RECORD_NAME_OFFSET)
     return false;
   const uint32_t name = lin + FILE_RECORD_NAME_OFFSET;
-  return std::memchr(p.machine.memory.data() + name, 0, machine::Memory::SIZE - name) != nullptr;
+  return std::memchr(std::as_const(p.machine.memory).data() + name, 0, machine::Memory::SIZE - name) != nullptr;
 }
 
 const char* NameOf(Player& p, machine::FarPtr record) {
-  return reinterpret_cast<const char*>(p.machine.memory.data() + record.linear() + FILE_RECORD_NAME_OFFSET);
+  return reinterpret_cast<const char*>(std::as_const(p.machine.memory).data() + record.linear() + FILE_RECORD_NAME_OFFSET);
 }
 
 // The record of a FileId, walking from the head; null when there is none.
@@ -77,7 +78,7 @@ bool RegisterFile(Player& p, const char* name, uint16_t& fileId, uint16_t& block
   else
     RecordAt(p, s.RegistryTail).next = block.at;
   s.RegistryTail = block.at;
-  std::memcpy(p.machine.memory.data() + block.at.linear() + FILE_RECORD_NAME_OFFSET, name, nameBytes);
+  std::memcpy(p.machine.memory.span(block.at.linear() + FILE_RECORD_NAME_OFFSET, nameBytes).data(), name, nameBytes);
   fileId = s.FileCount;
   if (!OpenFileById(p, fileId)) return false;
   return CountFileBlocks(p, blockCount);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace fuzzing {
 
@@ -55,10 +56,14 @@ FuzzMachine::~FuzzMachine() { m.files.closeAll(); }
 void FuzzMachine::keep() {
   // Programs write conventional memory only; the rest is the BIOS's and the
   // video ROM's, and stays as it is.
-  const uint8_t* mem = m.memory.data();
+  const uint8_t* mem = std::as_const(m.memory).data();
   memory_.assign(mem, mem + size_t(m.config.conventionalKb) * 1024);
-  std::span<uint8_t> vram = m.vga.vram();
-  vram_.assign(vram.begin(), vram.end());
+  vram_.assign(m.vga.pixels(), m.vga.pixels() + m.vga.vramSize());
+  // Views handed out before now may still be held (the player's buffers):
+  // their pages are put back after every input, whether marked again or not.
+  keptViews_ |= m.memory.handedOut();
+  m.memory.clearWritten();
+  m.vga.clearWritten();
   auto dac = m.vga.palette();
   dac_.assign(dac.begin(), dac.end());
   graphics_ = m.vga.graphics();
@@ -80,28 +85,13 @@ bool FuzzMachine::madeFiles() {
   return false;
 }
 
-void FuzzMachine::reset(size_t displayBytes) {
+void FuzzMachine::reset() {
   m.files.closeAll();
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     if (m.files.driveMapped(letter) && keptDrives_.find(letter) == std::string::npos) m.files.unmapDrive(letter);
   host.disk.restore();
-  std::memcpy(m.memory.data(), memory_.data(), memory_.size());
-  if (m.vga.graphics() != graphics_) {
-    if (!graphics_) m.videoBios.setStandardMode(m.config.mono ? 7 : 3, true);
-    m.vga.setGraphics(graphics_);
-  }
-  std::memcpy(m.vga.vram().data(), vram_.data(), std::min(displayBytes, vram_.size()));
-  // The DAC back through its ports, as a program would load it: the
-  // entries from the first that differs to the last.
-  auto dac = m.vga.palette();
-  auto first = std::mismatch(dac.begin(), dac.end(), dac_.begin()).first;
-  if (first != dac.end()) {
-    size_t from = size_t(first - dac.begin()) / 3, to = dac_.size() / 3;
-    while (to > from && std::equal(dac.begin() + 3 * (to - 1), dac.begin() + 3 * to, dac_.begin() + 3 * (to - 1))) --to;
-    m.io.out8(0x3C8, uint8_t(from));
-    for (size_t i = 3 * from; i < 3 * to; ++i) m.io.out8(0x3C9, dac_[i]);
-  }
-  m.io.out8(0x3C8, 0);  // the write index where a full load leaves it
+  restoreMemory();
+  restoreDac();
   while (!m.keyboard.empty()) m.keyboard.pop();
   m.mouse = machine::Mouse{};
   // The host as a new one: no input due, polls counted from the start.
@@ -116,6 +106,55 @@ void FuzzMachine::reset(size_t displayBytes) {
   host.out.clear();
   host.err.clear();
   host.marks.clear();
+}
+
+void FuzzMachine::restoreMemory() {
+  // The mode first: its set writes the BIOS data and clears display memory,
+  // both put back after it.
+  if (m.vga.graphics() != graphics_) {
+    if (!graphics_) m.videoBios.setStandardMode(m.config.mono ? 7 : 3, true);
+    m.vga.setGraphics(graphics_);
+  }
+  machine::WrittenPages pages = keptViews_;
+  pages |= m.memory.written();
+  uint8_t* mem = m.memory.span(0, memory_.size()).data();
+  pages.forEachRun([&](uint32_t from, uint32_t to) {
+    if (from < memory_.size()) std::memcpy(mem + from, memory_.data() + from, std::min<size_t>(to, memory_.size()) - from);
+  });
+  m.memory.clearWritten();
+  // Display memory is only ever written behind the write window (or all of
+  // it by a mode set), which marks its pages.
+  machine::WrittenPages shown = m.vga.written();
+  uint8_t* vram = m.vga.vram().data();
+  shown.forEachRun([&](uint32_t from, uint32_t to) { std::memcpy(vram + from, vram_.data() + from, to - from); });
+  m.vga.clearWritten();
+  if (++resets_ % VERIFY_EVERY == 0) verifyRestored();
+}
+
+// The marks are what the restore trusts; now and then all of memory is
+// compared, so that a write that was never marked shows.
+void FuzzMachine::verifyRestored() {
+  if (std::memcmp(std::as_const(m.memory).data(), memory_.data(), memory_.size()) != 0) {
+    std::fprintf(stderr, "conventional memory was written without its page being marked\n");
+    std::abort();
+  }
+  if (std::memcmp(m.vga.pixels(), vram_.data(), vram_.size()) != 0) {
+    std::fprintf(stderr, "display memory was written without its page being marked\n");
+    std::abort();
+  }
+}
+
+void FuzzMachine::restoreDac() {
+  // The entries from the first that differs to the last, loaded as a program
+  // would through the ports, then the write index where a full load leaves it.
+  auto dac = m.vga.palette();
+  auto first = std::mismatch(dac.begin(), dac.end(), dac_.begin()).first;
+  if (first != dac.end()) {
+    size_t from = size_t(first - dac.begin()) / 3, to = dac_.size() / 3;
+    while (to > from && std::equal(dac.begin() + 3 * (to - 1), dac.begin() + 3 * to, dac_.begin() + 3 * (to - 1))) --to;
+    m.vga.loadDac(uint8_t(from), std::span<const uint8_t>(dac_).subspan(3 * from, 3 * (to - from)));
+  }
+  m.io.out8(0x3C8, 0);
 }
 
 void FuzzMachine::bound(int polls, int64_t nanos) {

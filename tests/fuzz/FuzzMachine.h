@@ -53,11 +53,13 @@ class FuzzMachine {
 
   // Takes the state that reset() comes back to.
   void keep();
-  // Back to the kept state: the files too (those the last input made,
-  // anywhere, are gone, and those it changed are as they were). A target
-  // that has checked display memory past `displayBytes` itself (it must
-  // still hold what was kept) can spare restoring it.
-  void reset(size_t displayBytes = SIZE_MAX);
+  // Back to the kept state, the files too (those the last input made,
+  // anywhere, are gone, and those it changed are as they were). Of memory
+  // and display memory only the pages marked written are put back (with
+  // those of views handed out before keep()), and every VERIFY_EVERY resets
+  // all of both is compared with the kept state.
+  void reset();
+  static constexpr uint64_t VERIFY_EVERY = 256;
 
   // Whether the directory holds a file that was neither kept nor written by writeFile.
   bool madeFiles();
@@ -76,11 +78,16 @@ class FuzzMachine {
 
  private:
   bool made(const std::string& name) const;
+  void restoreMemory();
+  void verifyRestored();
+  void restoreDac();
 
   std::string directory_ = "/fuzz";
   std::vector<std::string> keptFiles_, inputFiles_;
   std::string keptDrives_;  // letters mapped when kept
   std::vector<uint8_t> memory_, vram_;
+  machine::WrittenPages keptViews_{machine::Memory::SIZE};
+  uint64_t resets_ = 0;
   std::vector<uint8_t> dac_;
   bool graphics_ = false;
 };

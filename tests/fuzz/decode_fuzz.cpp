@@ -69,30 +69,45 @@ bool Untouched(const uint8_t* from, size_t n) {
   return true;
 }
 
-void CheckScreen(play::Player& p) {
-  play::Placement place = play::PlacementOf(p);
-  const uint8_t* vram = p.machine.vga.vram().data();
+void Fail(const char* what) {
+  std::fprintf(stderr, "display memory written %s\n", what);
+  std::abort();
+}
+
+// Bytes [from, to) of display memory, where they lie outside the rectangle.
+void CheckOutside(const uint8_t* vram, uint32_t from, uint32_t to, const play::Placement& place) {
   constexpr uint32_t W = play::SCREEN_WIDTH;
   uint32_t top = std::min<uint32_t>(place.originY, play::SCREEN_HEIGHT);
   uint32_t bottom = std::min<uint32_t>(place.originY + place.shownHeight, play::SCREEN_HEIGHT);
+  uint32_t left = std::min<uint32_t>(place.originX, W);
+  uint32_t right = std::min<uint32_t>(place.originX + place.shownWidth, W);
+  // What of [a, b) lies in [from, to), checked.
+  auto clipped = [&](uint32_t a, uint32_t b) {
+    a = std::max(a, from);
+    b = std::min(b, to);
+    return a >= b || Untouched(vram + a, b - a);
+  };
   // The rows above the rectangle, then those below it with what follows the
   // frame, each in one piece.
-  if (!Untouched(vram, top * W)) {
-    std::fprintf(stderr, "display memory written above the rectangle\n");
-    std::abort();
-  }
-  if (!Untouched(vram + bottom * W, p.machine.vga.vramSize() - bottom * W)) {
-    std::fprintf(stderr, "display memory written below the rectangle or past the frame\n");
-    std::abort();
-  }
-  uint32_t right = std::min<uint32_t>(place.originX + place.shownWidth, W);
-  for (uint32_t y = top; y < bottom; ++y) {
-    const uint8_t* row = vram + y * W;
-    if (!Untouched(row, std::min<uint32_t>(place.originX, W)) || !Untouched(row + right, W - right)) {
-      std::fprintf(stderr, "display memory written outside the rectangle in row %u\n", y);
+  if (!clipped(0, top * W)) Fail("above the rectangle");
+  if (!clipped(bottom * W, to)) Fail("below the rectangle or past the frame");
+  // Beside it: a row's right margin and the next row's left margin lie side
+  // by side, one piece each (the last reaches into the rows below, checked
+  // already).
+  uint32_t first = std::max(top, from / W), last = std::min(bottom, (to + W - 1) / W);
+  for (uint32_t y = first; y < last; ++y)
+    if ((y == first && !clipped(y * W, y * W + left)) || !clipped(y * W + right, (y + 1) * W + left)) {
+      std::fprintf(stderr, "display memory written beside the rectangle in row %u or %u\n", y, y + 1);
       std::abort();
     }
-  }
+}
+
+// Only pages written since the reset can differ from what was kept (the
+// fuzz machine compares the rest now and then), so only those are checked.
+void CheckScreen(play::Player& p) {
+  play::Placement place = play::PlacementOf(p);
+  const machine::Vga& vga = p.machine.vga;
+  vga.written().forEachRun([&](uint32_t from, uint32_t to) { CheckOutside(vga.pixels(), from, to, place); });
 }
 
 // Keys between frames, picked by a byte of the frame header that the player
@@ -200,8 +215,7 @@ void Play(World& w, const std::string& name, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
-  // CheckScreen has seen everything past the frame untouched.
-  world.fuzz.reset(play::SCREEN_WIDTH * play::SCREEN_HEIGHT);
+  world.fuzz.reset();
   Play(world, world.fuzz.writeFile("INPUT.FLC", data, size), size);
   return 0;
 }

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   bool routines = std::memchr(data, 0xFB, size) != nullptr;
   constexpr size_t FRAME = 640 * 480;
-  std::span<const uint8_t> vram = m.vga.vram();
+  std::span<const uint8_t> vram(m.vga.pixels(), m.vga.vramSize());
   if (!routines && !OnlyBytes(vram.data() + FRAME, vram.size() - FRAME, UNTOUCHED, 0)) {  // a mode set clears it
     std::fprintf(stderr, "display memory past the screen written\n");
     std::abort();

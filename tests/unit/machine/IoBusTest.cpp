@@ -48,6 +48,17 @@ TEST(IoBus, PortsReachTheDeviceMappedLastAndUnmappedOnesReadFF) {
   EXPECT_EQ(b.writes, (std::vector<Recorder::Write>{{0x108, 2}}));
 }
 
+TEST(IoBus, AStringOutputIsEachByteToTheOnePortInOrder) {
+  IoBus io;
+  Recorder d(0);
+  io.map(0x3C9, 0x3C9, &d);
+  const uint8_t bytes[] = {7, 8, 9};
+  io.outString(0x3C9, bytes);
+  io.outString(0x3CA, bytes);  // no device: dropped
+  io.outString(0x3C9, {});
+  EXPECT_EQ(d.writes, (std::vector<Recorder::Write>{{0x3C9, 7}, {0x3C9, 8}, {0x3C9, 9}}));
+}
+
 TEST(IoBus, AWordWriteIsTheLowByteToThePortThenTheHighByteToTheNext) {
   IoBus io;
   Recorder d(0);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace machine;
 
 namespace {
@@ -73,6 +76,48 @@ TEST(MemoryDeathTest, AViewThatWouldNotFitOrIsMisalignedIsALayoutBug) {
   Memory m;
   EXPECT_DEATH(m.view<uint32_t>(0xFFFFE), "");
   EXPECT_DEATH(m.view<uint32_t>(0x1001), "");
+}
+
+// What writes or hands out writable bytes marks their pages (a view or span
+// as handed out too, since it may be held); reads mark nothing.
+TEST(Memory, WritesAndWritableViewsMarkTheirPagesUntilCleared) {
+  constexpr uint32_t P = WrittenPages::PAGE_BYTES;
+  using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    const char* what;
+    void (*touch)(Memory&);
+    Runs runs;
+    bool handedOut;
+  } cases[] = {
+      {"reads", [](Memory& m) {
+         (void)m.read32(0x5000);
+         (void)std::as_const(m).span(0x9000, 100);
+         (void)std::as_const(m).data();
+       }, {}, false},
+      {"a byte", [](Memory& m) { m.write8(0x5FFF, 1); }, {{5 * P, 6 * P}}, false},
+      {"a word across pages", [](Memory& m) { m.write16(0x5FFF, 1); }, {{5 * P, 7 * P}}, false},
+      {"a word wrapping at 1 MiB", [](Memory& m) { m.write16(0xFFFFF, 1); }, {{0, P}, {Memory::SIZE - P, Memory::SIZE}}, false},
+      {"a far pointer", [](Memory& m) { m.writeFar(0x84, FarPtr{1, 2}); }, {{0, P}}, false},
+      {"a span", [](Memory& m) { (void)m.span(0x12345, 0x3000); }, {{0x12000, 0x16000}}, true},
+      {"a span refused", [](Memory& m) { (void)m.span(0xFFFFF, 2); }, {}, true},
+      {"a view", [](Memory& m) { (void)m.view<uint32_t>(0x7FFC); }, {{7 * P, 8 * P}}, true},
+      {"all of it", [](Memory& m) { (void)m.data(); }, {{0, Memory::SIZE}}, true},
+  };
+  auto runsOf = [](const WrittenPages& w) {
+    Runs runs;
+    w.forEachRun([&](uint32_t from, uint32_t to) { runs.emplace_back(from, to); });
+    return runs;
+  };
+  for (const Case& c : cases) {
+    Memory m;
+    EXPECT_FALSE(m.written().any()) << c.what;
+    c.touch(m);
+    EXPECT_EQ(runsOf(m.written()), c.runs) << c.what;
+    EXPECT_EQ(runsOf(m.handedOut()), c.handedOut ? c.runs : Runs{}) << c.what;
+    m.clearWritten();
+    EXPECT_FALSE(m.written().any()) << c.what;
+    EXPECT_FALSE(m.handedOut().any()) << c.what;
+  }
 }
 
 }  // namespace

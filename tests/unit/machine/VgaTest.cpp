@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "machine/Clock.h"
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
@@ -130,6 +133,118 @@ TEST_F(VgaCore, IndexesPastTheStandardRegistersReadFF) {
     EXPECT_EQ(io.in8(c.indexPort), c.index);
     EXPECT_EQ(io.in8(uint16_t(c.indexPort + 1)), c.readsBack);
   }
+}
+
+// A load without port writes leaves the DAC as the ports would: entries,
+// the write index and the component the next byte goes to, the state
+// register and the count of writes.
+TEST(VgaDac, ALoadLeavesTheStateALoadThroughThePortsLeaves) {
+  struct Case {
+    uint8_t first;
+    size_t bytes;
+  } cases[] = {{0, 0}, {0, 768}, {10, 6}, {0xFE, 9}, {5, 4}, {0x80, 768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.first) << " " << c.bytes);
+    testing_support::FakeHost host;
+    Clock clock{host, TimeMode::Real, 0};
+    Memory memory;
+    IoBus ports{&clock}, direct{&clock};
+    Vga byPorts{memory, ports, clock, 256}, loaded{memory, direct, clock, 256};
+    std::vector<uint8_t> bytes(c.bytes);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 0xC1);  // some past six bits
+    for (IoBus* io : {&ports, &direct}) {
+      io->out8(DAC_READ_INDEX, 3);  // reading before the load
+      (void)io->in8(DAC_DATA);
+    }
+    ports.out8(DAC_WRITE_INDEX, c.first);
+    for (uint8_t b : bytes) ports.out8(DAC_DATA, b);
+    loaded.loadDac(c.first, bytes);
+    for (IoBus* io : {&ports, &direct}) io->out8(DAC_DATA, 0x2A);  // where the next byte goes
+    EXPECT_EQ(std::vector<uint8_t>(loaded.palette().begin(), loaded.palette().end()),
+              std::vector<uint8_t>(byPorts.palette().begin(), byPorts.palette().end()));
+    EXPECT_EQ(direct.in8(DAC_WRITE_INDEX), ports.in8(DAC_WRITE_INDEX));
+    EXPECT_EQ(direct.in8(DAC_READ_INDEX), ports.in8(DAC_READ_INDEX));
+    EXPECT_EQ(loaded.dacWrites(), byPorts.dacWrites());
+  }
+}
+
+// Takes DAC data bytes itself while `takeDac` is set, as a chip that decoded
+// the DAC's ports would.
+struct DacChip : Chipset {
+  bool out(Vga&, uint16_t port, uint8_t value) override {
+    if (port != DAC_DATA || !takeDac) return false;
+    taken.push_back(value);
+    return true;
+  }
+  bool takeDac = false;
+  std::vector<uint8_t> taken;
+};
+
+// A string output reaches the VGA as the same bytes one at a time would, the
+// chip seeing each one first.
+TEST(VgaDac, AStringOutputIsTheSameAsItsBytesOneAtATime) {
+  struct Case {
+    uint16_t port;
+    bool chipTakesDac;
+  } cases[] = {{DAC_DATA, false}, {DAC_DATA, true}, {ATTRIBUTE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.port << " " << c.chipTakesDac);
+    testing_support::FakeHost host;
+    Clock clock{host, TimeMode::Real, 0};
+    Memory memory;
+    IoBus bytewise{&clock}, stringwise{&clock};
+    Vga one{memory, bytewise, clock, 256}, string{memory, stringwise, clock, 256};
+    DacChip chipOne, chipString;
+    chipOne.takeDac = chipString.takeDac = c.chipTakesDac;
+    one.setChipset(&chipOne);
+    string.setChipset(&chipString);
+    std::vector<uint8_t> bytes(20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x40 + 3 * i);
+    for (IoBus* io : {&bytewise, &stringwise}) io->out8(DAC_WRITE_INDEX, 0xFD);
+    for (uint8_t b : bytes) bytewise.out8(c.port, b);
+    stringwise.outString(c.port, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(string.palette().begin(), string.palette().end()),
+              std::vector<uint8_t>(one.palette().begin(), one.palette().end()));
+    EXPECT_EQ(stringwise.in8(DAC_WRITE_INDEX), bytewise.in8(DAC_WRITE_INDEX));
+    EXPECT_EQ(string.dacWrites(), one.dacWrites());
+    EXPECT_EQ(chipString.taken, chipOne.taken);
+    for (uint8_t index = 0; index < 0x20; ++index)
+      EXPECT_EQ(string.reg(VgaRegisterFile::Attribute, index), one.reg(VgaRegisterFile::Attribute, index)) << int(index);
+  }
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> WrittenRuns(const Vga& vga) {
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  vga.written().forEachRun([&](uint32_t from, uint32_t to) { runs.emplace_back(from, to); });
+  return runs;
+}
+
+// Display memory is written only through the write window, so the pages
+// behind it count as written from the moment it is mapped.
+TEST_F(VgaCore, ThePagesBehindTheWriteWindowCountAsWrittenFromItsMapping) {
+  using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
+  constexpr uint32_t SIZE = 1024 * 1024;
+  EXPECT_EQ(WrittenRuns(vga), (Runs{{0, 0x10000}})) << "mapped at 0 from the start";
+  vga.setWindowOffsets(0x70000, 0x30000);  // the read window marks nothing
+  EXPECT_EQ(WrittenRuns(vga), (Runs{{0, 0x10000}, {0x30000, 0x40000}}));
+  vga.clearWritten();
+  EXPECT_EQ(WrittenRuns(vga), (Runs{{0x30000, 0x40000}})) << "the window still mapped stays marked";
+  struct Case {
+    uint32_t writeOffset;
+    Runs runs;
+  } cases[] = {{0x12345, {{0x12000, 0x23000}}},
+               {SIZE - 0x4000, {{SIZE - 0x4000, SIZE}}},  // runs over the end: up to it
+               {SIZE, {}},                                 // past the end: nothing behind it
+               {SIZE + 0x10000, {}}};
+  for (const Case& c : cases) {
+    vga.setWindowOffsets(0, c.writeOffset);
+    vga.clearWritten();
+    EXPECT_EQ(WrittenRuns(vga), c.runs) << std::hex << c.writeOffset;
+  }
+  (void)vga.pixels();
+  EXPECT_EQ(WrittenRuns(vga), Runs{}) << "reading marks nothing";
+  (void)vga.vram();
+  EXPECT_EQ(WrittenRuns(vga), (Runs{{0, SIZE}})) << "all of it handed out";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "play/decode/AnimFormat.h"
 #include "play/decode/Expander.h"
@@ -235,6 +236,45 @@ TEST_F(Expander, CompressedPicturesComeBackUnchanged) {
     EXPECT_TRUE(e.complete);
     EXPECT_EQ(e.next, 100 + stream.size());
     EXPECT_EQ(body(e), input);
+  }
+}
+
+// A fuzz machine puts back only the pages machine memory records as handed
+// out: every byte the expansion changes lies in one, and a short body does
+// not take the whole buffer.
+TEST_F(Expander, TheBufferIsHandedOutAsFarAsTheOutputReaches) {
+  struct Case {
+    const char* what;
+    int references;  // of length 18 after one literal
+    bool wholeBuffer;
+  } cases[] = {{"short", 2, false}, {"past a step", 2'000, false}, {"past the limit", 11'400, true}};
+  const uint32_t buffer = machine::linearOf(player.expandSeg, 0);
+  constexpr uint32_t PAGE = machine::WrittenPages::PAGE_BYTES;
+  for (const Case& c : cases) {
+    auto stream = streamOf([&](auto& w) {
+      w.literal(7);
+      for (int i = 0; i < c.references; ++i) w.reference(1, 18);
+      w.end();
+    });
+    std::span<uint8_t> window = player.fileWindow();
+    std::copy(stream.begin(), stream.end(), window.begin() + 100);
+    state.FileBlockCount = 1;
+    state.WindowBlock = 1;
+    state.decode.WindowEnd = uint16_t(100 + stream.size());
+    std::memset(player.expandBuffer().data(), 0xEE, EXPAND_LIMIT);
+    machine.memory.clearWritten();
+    Expansion e = ExpandChunk(player, 100);
+    EXPECT_EQ(e.size, std::min<size_t>(1 + 18 * size_t(c.references), EXPAND_LIMIT)) << c.what;
+    const machine::WrittenPages& marked = machine.memory.written();
+    const uint8_t* out = std::as_const(machine.memory).data() + buffer;
+    for (uint32_t i = 0; i < EXPAND_LIMIT; ++i) {
+      if (out[i] != 0xEE) {
+        ASSERT_TRUE(marked.marked((buffer + i) / PAGE)) << c.what << " byte " << i;
+      }
+    }
+    bool all = true;
+    for (uint32_t at = buffer; at < buffer + EXPAND_LIMIT; at += PAGE) all = all && marked.marked(at / PAGE);
+    EXPECT_EQ(all, c.wholeBuffer) << c.what;
   }
 }
 
