@@ -1,7 +1,8 @@
 // Bench-only: turns raw 8-bit indexed frames, as FFmpeg writes them
 // (-f rawvideo -pix_fmt pal8: the pixels, then 256 palette entries of four
 // bytes, blue, green, red, alpha), into an animation with the project's
-// writer. Usage: pal8_to_anim WIDTH HEIGHT IN.raw OUT
+// writer. Usage: pal8_to_anim WIDTH HEIGHT IN.raw OUT [REFERENCE_PENALTY]
+// (the writer's LzssOptions::referencePenalty, in bits; default its own)
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +13,12 @@
 #include "tools/lib/AnimWriter.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: pal8_to_anim WIDTH HEIGHT IN.raw OUT\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: pal8_to_anim WIDTH HEIGHT IN.raw OUT [REFERENCE_PENALTY]\n");
     return 2;
   }
+  tools::WriterOptions options;
+  if (argc == 6) options.lzss.referencePenalty = unsigned(std::stoul(argv[5]));
   const auto width = uint16_t(std::stoul(argv[1])), height = uint16_t(std::stoul(argv[2]));
   std::ifstream in(argv[3], std::ios::binary);
   std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     }
     frames.push_back(std::move(f));
   }
-  tools::WriteResult written = tools::writeAnimation(frames);
+  tools::WriteResult written = tools::writeAnimation(frames, options);
   if (!written.ok()) {
     std::fprintf(stderr, "pal8_to_anim: %s\n", written.error.c_str());
     return 1;

@@ -13,6 +13,8 @@
 # The lavfi content is played in four passes (one file holds at most 32 MB,
 # and a single pass of it takes little longer than start-up): play -l4, and
 # FFmpeg -stream_loop 3, which decodes the ring frame of each pass too.
+# REFERENCE_PENALTY=BITS in the environment writes every content with that
+# setting of the writer (flick --reference-penalty) instead of its default.
 # Needs ffmpeg and hyperfine (Debian packages).
 # Usage: bench/playback.sh [BUILD_DIR] [ROUNDS] [CONTENT...]
 #   CONTENT: delta dithered mandelbrot life cellauto testsrc2 (default: all)
@@ -22,6 +24,7 @@ rounds=${2:-5}
 shift $(( $# < 2 ? $# : 2 ))
 contents=("$@")
 [ ${#contents[@]} -gt 0 ] || contents=(delta dithered mandelbrot life cellauto testsrc2)
+penalty=${REFERENCE_PENALTY:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for tool in ffmpeg hyperfine python3; do
@@ -43,8 +46,8 @@ make_content() {
   case $kind in
     delta | dithered)
       frames=$([ "$kind" = delta ] && echo 1000 || echo 600)
-      "$build/flick" sample "$kind" "$frames" "$work/$kind.ct"
-      "$build/flick" sample "$kind" 1 "$work/$kind-one.ct"
+      "$build/flick" sample ${penalty:+--reference-penalty "$penalty"} "$kind" "$frames" "$work/$kind.ct"
+      "$build/flick" sample ${penalty:+--reference-penalty "$penalty"} "$kind" 1 "$work/$kind-one.ct"
       ;;
     mandelbrot | life | cellauto | testsrc2)
       # The player maps files of up to 2,048 blocks of 16 KB: a new dithered
@@ -53,9 +56,9 @@ make_content() {
       local dither=none
       [ "$kind" = mandelbrot ] || [ "$kind" = testsrc2 ] && dither=bayer
       lavfi_raw "$kind" "$dither" "$frames" "$work/$kind.raw"
-      "$build/bench/pal8_to_anim" 640 480 "$work/$kind.raw" "$work/$kind.ct"
+      "$build/bench/pal8_to_anim" 640 480 "$work/$kind.raw" "$work/$kind.ct" ${penalty:+"$penalty"}
       head -c $(( 640 * 480 + 1024 )) "$work/$kind.raw" >"$work/$kind-one.raw"
-      "$build/bench/pal8_to_anim" 640 480 "$work/$kind-one.raw" "$work/$kind-one.ct"
+      "$build/bench/pal8_to_anim" 640 480 "$work/$kind-one.raw" "$work/$kind-one.ct" ${penalty:+"$penalty"}
       rm -f "$work/$kind.raw" "$work/$kind-one.raw"
       ;;
     *) echo "playback.sh: unknown content $kind" >&2; exit 2 ;;

@@ -50,6 +50,14 @@ ok "export --png writes one PNG per frame" same_pngs png1 png1 6
 ok "indexed PNGs -> pack -> export --png: the same pictures" same_pngs png1 png2 6
 expect "check passes what pack makes" 0 "packed.ct: valid, 6 frames of 640x480\n" "" -- "$flick" check packed.ct
 
+# Fewer references to expand: the same pictures, a valid file.
+"$flick" pack png1 -o penalised.ct --reference-penalty 16
+"$flick" export penalised.ct --png png5
+ok "pack --reference-penalty 16: the same pictures" same_pngs png1 png5 6
+expect "check passes a penalised file" 0 "penalised.ct: valid, 6 frames of 640x480\n" "" -- "$flick" check penalised.ct
+expect "penalty out of range" 2 "" "flick: --reference-penalty: Value 65 not in range 0 to 64\n" -- \
+  "$flick" sample delta 2 x.ct --reference-penalty 65
+
 # play shows what export shows: its dumps are export --screen's files.
 dumps packed.ct dump1
 "$flick" export packed.ct --png screens --screen

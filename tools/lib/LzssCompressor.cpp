@@ -80,13 +80,14 @@ void LzssCompressor::findLongestMatches(std::span<const uint8_t> input) {
 }
 
 void LzssCompressor::chooseItems(size_t n) {
+  const uint32_t referenceCost = REFERENCE_BITS + std::min(options_.referencePenalty, MAX_REFERENCE_PENALTY);
   cost_[n] = 0;
   for (size_t i = n; i-- > 0;) {
     uint32_t best = cost_[i + 1] + LITERAL_BITS;
     uint8_t choice = 0;
     // Every prefix of the longest match is a match at the same distance.
     for (size_t len = LZSS_MIN_LENGTH; len <= length_[i]; ++len) {
-      uint32_t c = cost_[i + len] + REFERENCE_BITS;
+      uint32_t c = cost_[i + len] + referenceCost;
       if (c <= best) {
         best = c;
         choice = uint8_t(len);
@@ -102,7 +103,7 @@ void LzssCompressor::compress(std::span<const uint8_t> input, std::vector<uint8_
   startCall(n);
   findLongestMatches(input);
   chooseItems(n);
-  out.reserve(out.size() + cost_[0] / 8 + 4);
+  out.reserve(out.size() + cost_[0] / 8 + 4);  // at least the stream's size
   LzssStreamWriter writer(out);
   for (size_t i = 0; i < n;) {
     if (length_[i] != 0) {

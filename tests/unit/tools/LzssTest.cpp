@@ -166,4 +166,54 @@ TEST(LzssCompressor, LongerChainsFindAtLeastAsMuch) {
   EXPECT_TRUE(e.ok() && e.output == data);
 }
 
+// References in a stream, counted from its flag bits up to the end item.
+size_t countReferences(const Bytes& stream) {
+  size_t refs = 0, at = 0;
+  while (at < stream.size()) {
+    const uint8_t flags = stream[at++];
+    for (int bit = 0; bit < 8 && at < stream.size(); ++bit) {
+      if (flags >> bit & 1) {
+        ++at;
+        continue;
+      }
+      if ((stream[at] | stream[at + 1]) == 0) return refs;
+      ++refs;
+      at += 2;
+    }
+  }
+  return refs;
+}
+
+TEST(LzssCompressor, TheReferencePenaltyDecidesWhichMatchesBecomeReferences) {
+  struct Case {
+    unsigned penalty, matchLength;
+    bool reference;  // else literals
+  };
+  // A reference costs 17 bits and the penalty; the literals 9 bits a byte.
+  const Case cases[] = {
+      {0, 3, true},
+      {DEFAULT_REFERENCE_PENALTY, 3, true},
+      {10, 3, true},  // a tie keeps the reference
+      {11, 3, false},
+      {FAST_EXPANSION_PENALTY, 3, false},
+      {FAST_EXPANSION_PENALTY, 4, true},
+      {19, 4, true},
+      {20, 4, false},
+      // Penalties above the largest count as it: an 18-byte match stays one.
+      {1000, 18, true},
+      {1000, 8, false},
+  };
+  for (const Case& c : cases) {
+    Bytes input;
+    for (uint8_t b = 0; b < 20; ++b) input.push_back(uint8_t(b * 7 + 1));
+    input.insert(input.end(), input.begin(), input.begin() + c.matchLength);
+    LzssOptions options;
+    options.referencePenalty = c.penalty;
+    const Bytes stream = LzssCompressor(options).compress(input);
+    EXPECT_EQ(countReferences(stream), c.reference ? 1u : 0u) << "penalty " << c.penalty << ", match " << c.matchLength;
+    LzssExpansion e = lzssExpand(stream);
+    EXPECT_TRUE(e.ok() && e.output == input) << "penalty " << c.penalty;
+  }
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tools/lib/commands/CommandSupport.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string>
 
 #include "tools/lib/AnimInspect.h"
 #include "tools/lib/FileBytes.h"
+#include "tools/lib/LzssCompressor.h"
 
 namespace tools::commands {
 
@@ -51,6 +54,15 @@ AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> 
   AnimReading reading = readAsPlayed(bytes);
   if (!reading.ok()) throw Failure(path + ": " + faultPlace(reading) + ": " + reading.fault.text);
   return reading;
+}
+
+void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty) {
+  cmd.add_option("--reference-penalty", penalty,
+                 "bits a back reference must save over literals to be used (default " +
+                     std::to_string(DEFAULT_REFERENCE_PENALTY) + "); " + std::to_string(FAST_EXPANSION_PENALTY) +
+                     " stores three-byte matches as literals: a larger file that play expands faster")
+      ->check(CLI::Range(0u, MAX_REFERENCE_PENALTY))
+      ->type_name("BITS");
 }
 
 }  // namespace tools::commands

@@ -8,6 +8,10 @@
 
 #include "tools/lib/AnimReader.h"
 
+namespace CLI {
+class App;
+}
+
 namespace tools::commands {
 
 // Thrown by a subcommand: `flick: MESSAGE` on standard error, status 2.
@@ -38,5 +42,8 @@ void refuseInputAsOutput(const std::string& out, const std::vector<std::string>&
 // Failure naming the file and what is wrong when it is not an animation
 // file or leaves the format anywhere.
 AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// --reference-penalty, for the subcommands that write animations.
+void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty);
 
 }  // namespace tools::commands

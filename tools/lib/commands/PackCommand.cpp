@@ -14,6 +14,7 @@ struct PackArgs {
   std::vector<std::string> inputs;
   std::string out, size, palette = "shared", dither = "none";
   std::optional<unsigned> speed;
+  unsigned referencePenalty = DEFAULT_REFERENCE_PENALTY;
 };
 
 // "WxH" within 1x1 to 640x480.
@@ -50,6 +51,7 @@ void AddPackCommand(CLI::App& app) {
       ->check(CLI::IsMember({"shared", "per-frame"}));
   cmd->add_option("--dither", a->dither, "true-colour input: none (the default) or fs (Floyd-Steinberg)")
       ->check(CLI::IsMember({"none", "fs"}));
+  addReferencePenaltyOption(*cmd, a->referencePenalty);
   cmd->footer(
       "The file gets the ring frame that turns the last picture back into the first; each frame is stored in the "
       "smallest of the encodings the format has. All pictures must have the same size.");
@@ -59,6 +61,7 @@ void AddPackCommand(CLI::App& app) {
     options.import.quantise.palette = a->palette == "per-frame" ? PaletteChoice::PerFrame : PaletteChoice::Shared;
     options.import.quantise.dither = a->dither == "fs" ? Dithering::FloydSteinberg : Dithering::None;
     if (a->speed) options.speed = uint16_t(*a->speed);
+    options.lzss.referencePenalty = a->referencePenalty;
     refuseInputAsOutput(a->out, a->inputs);
     WriteResult written = packAnimation(a->inputs, options);
     if (!written.ok()) throw Failure(written.error);

@@ -12,6 +12,7 @@ namespace {
 struct SampleArgs {
   std::string kind, out;
   unsigned frames = 0;
+  unsigned referencePenalty = DEFAULT_REFERENCE_PENALTY;
 };
 
 }  // namespace
@@ -24,10 +25,13 @@ void AddSampleCommand(CLI::App& app) {
       ->check(CLI::IsMember({"delta", "dithered"}));
   cmd->add_option("FRAMES", a->frames, "1 to 65535")->required()->check(CLI::Range(1, 65535))->type_name("N");
   cmd->add_option("OUT", a->out, "the animation file to write")->required()->type_name("OUT");
+  addReferencePenaltyOption(*cmd, a->referencePenalty);
   cmd->callback([a] {
     auto pictures = benchFrames(a->kind, a->frames);
     if (pictures.empty()) throw Failure("unknown sample kind '" + a->kind + "'");
-    WriteResult written = writeAnimation(pictures);
+    WriterOptions options;
+    options.lzss.referencePenalty = a->referencePenalty;
+    WriteResult written = writeAnimation(pictures, options);
     if (!written.ok()) throw Failure(written.error);
     writeFileBytes(a->out, written.file);
   });

@@ -12,6 +12,7 @@ WriteResult packAnimation(const std::vector<std::string>& inputs, const PackOpti
     return result;
   }
   WriterOptions writer;
+  writer.lzss = options.lzss;
   const uint32_t own = imported.speedMs.value_or(DEFAULT_PACK_SPEED);
   writer.speed =
       options.speed ? *options.speed : uint16_t(std::clamp<uint32_t>(own ? own : DEFAULT_PACK_SPEED, 1, 0xFFFF));

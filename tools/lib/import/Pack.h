@@ -17,6 +17,7 @@ struct PackOptions {
   ImportOptions import;
   // Milliseconds a frame; none: the input's own, else DEFAULT_PACK_SPEED.
   std::optional<uint16_t> speed;
+  LzssOptions lzss;
 };
 
 WriteResult packAnimation(const std::vector<std::string>& inputs, const PackOptions& options);
