@@ -1,5 +1,7 @@
 #include "install/Boxes.h"
 
+#include <optional>
+
 #include "install/Screen.h"
 
 namespace install {
@@ -10,9 +12,27 @@ constexpr uint8_t TOP_LEFT = 0xC9, HORIZONTAL = 0xCD, TOP_RIGHT = 0xBB, VERTICAL
                   BOTTOM_RIGHT = 0xBC, SPACE = ' ';
 constexpr uint8_t LAST_COLUMN = 79;
 
+// Runs of characters along a row, as PutChars writes them (the cursor moves
+// right past each run), from a place the pen set itself: where the cursor
+// is never has to be read back.
+class Pen {
+ public:
+  Pen(Installer& in, uint8_t column, uint8_t row) : in_(in), column_(column), row_(row) {
+    SetCursor(in_, column_, row_);
+  }
+  void put(uint8_t ch, uint16_t count, uint8_t attribute) {
+    WriteCharacters(in_, ch, count, attribute);
+    column_ = uint8_t(column_ + count);
+    SetCursor(in_, column_, row_);
+  }
+
+ private:
+  Installer& in_;
+  uint8_t column_, row_;
+};
+
 void PutAt(Installer& in, uint8_t column, uint8_t row, uint8_t ch, uint16_t count, uint8_t attribute) {
-  SetCursor(in, column, row);
-  PutChars(in, ch, count, attribute);
+  Pen(in, column, row).put(ch, count, attribute);
 }
 
 }  // namespace
@@ -20,17 +40,15 @@ void PutAt(Installer& in, uint8_t column, uint8_t row, uint8_t ch, uint16_t coun
 void DrawFrame(Installer& in, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attribute) {
   uint16_t w = uint16_t(right - left);
   uint8_t from = uint8_t(left - 1);
-  PutAt(in, from, uint8_t(top - 1), TOP_LEFT, 1, attribute);
-  PutChars(in, HORIZONTAL, w, attribute);
-  PutChars(in, TOP_RIGHT, 1, attribute);
-  for (uint8_t row = top; row <= bottom; ++row) {
-    PutAt(in, from, row, VERTICAL, 1, attribute);
-    PutChars(in, SPACE, w, attribute);
-    PutChars(in, VERTICAL, 1, attribute);
-  }
-  PutAt(in, from, uint8_t(bottom + 1), BOTTOM_LEFT, 1, attribute);
-  PutChars(in, HORIZONTAL, w, attribute);
-  PutChars(in, BOTTOM_RIGHT, 1, attribute);
+  auto line = [&](uint8_t row, uint8_t first, uint8_t middle, uint8_t last) {
+    Pen pen(in, from, row);
+    pen.put(first, 1, attribute);
+    pen.put(middle, w, attribute);
+    pen.put(last, 1, attribute);
+  };
+  line(uint8_t(top - 1), TOP_LEFT, HORIZONTAL, TOP_RIGHT);
+  for (uint8_t row = top; row <= bottom; ++row) line(row, VERTICAL, SPACE, VERTICAL);
+  line(uint8_t(bottom + 1), BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
   SetCursor(in, left, top);
 }
 
@@ -51,11 +69,14 @@ void EraseShadowBox(Installer& in, uint8_t left, uint8_t top, uint8_t right, uin
 }
 
 void WriteText(Installer& in, uint8_t column, uint8_t row, uint8_t attribute) {
+  std::optional<Pen> pen;  // the cursor is placed at the first character shown
   for (char c : in.MessageBuffer.view()) {
     auto ch = uint8_t(c);
     if (ch < 0x20 || ch > 0x7F) continue;
     if (column > LAST_COLUMN) break;
-    PutAt(in, column++, row, ch, 1, attribute);
+    if (!pen) pen.emplace(in, column, row);
+    pen->put(ch, 1, attribute);
+    ++column;
   }
 }
 

@@ -9,17 +9,15 @@ namespace {
 constexpr uint16_t STANDARD_OUTPUT = 1;
 constexpr uint8_t MONO_ATTRIBUTE = 7;
 
-machine::Registers VideoBios(Installer& in, machine::Registers r) {
-  in.machine.videoBios.call(r);
-  return r;
-}
+// The registers as the call leaves them.
+void VideoBios(Installer& in, machine::Registers& r) { in.machine.videoBios.call(r); }
 
 }  // namespace
 
 uint8_t GetVideoMode(Installer& in) {
   machine::Registers r;
   r.setAH(0x0F);
-  r = VideoBios(in, r);
+  VideoBios(in, r);
   in.ActivePage = r.BH();
   return r.AL();
 }
@@ -41,7 +39,7 @@ void SetCursor(Installer& in, uint8_t column, uint8_t row) {
   VideoBios(in, r);
 }
 
-void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
+void WriteCharacters(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
   machine::Registers r;
   r.setAH(0x09);
   r.setAL(ch);
@@ -49,10 +47,14 @@ void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
   r.setBL(in.ScreenMode == MODE_MONO ? MONO_ATTRIBUTE : attribute);
   r.CX = count;
   VideoBios(in, r);
+}
+
+void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute) {
+  WriteCharacters(in, ch, count, attribute);
   machine::Registers where;
   where.setAH(0x03);
   where.setBH(in.ActivePage);
-  where = VideoBios(in, where);
+  VideoBios(in, where);
   SetCursor(in, uint8_t(where.DL() + count), where.DH());
 }
 

@@ -16,8 +16,10 @@ uint8_t GetVideoMode(Installer& in);
 // 00h, which clears the screen; mode 7 is never set.
 void SetVideoMode(Installer& in, uint8_t mode);
 void SetCursor(Installer& in, uint8_t column, uint8_t row);
-// `count` copies at the cursor, then the cursor moves right by `count`. In
-// the monochrome mode every attribute is 7.
+// 09h: `count` copies at the cursor, which stays. In the monochrome mode
+// every attribute is 7.
+void WriteCharacters(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute);
+// The same, then the cursor moves right by `count`.
 void PutChars(Installer& in, uint8_t ch, uint16_t count, uint8_t attribute);
 
 // 08h: one byte, not echoed; an extended key gives 0, then its scan code.

@@ -123,7 +123,7 @@ void Dos::biosWait(uint32_t microseconds) {
     left -= slice;
     if (m_.clock.mode() == TimeMode::Real) {
       m_.host.present(m_.vga);
-      m_.host.pollInput(m_, m_.clock.now());
+      m_.host.pollInput(m_.sink_, m_.clock.now());
     }
     m_.checkBreak();
   }
@@ -141,7 +141,7 @@ uint32_t Dos::readTicks(bool& midnight) {
       if (now - lastHostPoll_ >= HOST_POLL_NANOS) {
         lastHostPoll_ = now;
         m_.host.present(m_.vga);
-        m_.host.pollInput(m_, m_.clock.now());
+        m_.host.pollInput(m_.sink_, m_.clock.now());
       }
     }
     lastClockRead_ = m_.clock.now();

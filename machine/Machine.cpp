@@ -199,7 +199,7 @@ void Machine::pollInput() {
   clock.charge(Clock::INPUT_POLL_COST);
   // Every poll is a chance for the host to show the screen as it now is.
   host.present(vga);
-  host.pollInput(*this, clock.now());
+  host.pollInput(sink_, clock.now());
 }
 
 void Machine::spin() {

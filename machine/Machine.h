@@ -38,10 +38,12 @@ struct ProcessEnd {
   bool loadFailed = false;                // the program did not fit in conventional memory
 };
 
-class Machine : private InputSink {
+// Not polymorphic, so that the many calls into it need no check of its
+// dynamic type; what the host delivers reaches it through a sink of its own.
+class Machine {
  public:
   Machine(Host& host, MachineConfig config);
-  ~Machine() override;
+  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -119,11 +121,17 @@ class Machine : private InputSink {
 
  private:
   friend class Dos;
-  void deliver(const InputEvent& event) override;
+  struct Sink : InputSink {
+    explicit Sink(Machine& machine) : m(machine) {}
+    void deliver(const InputEvent& event) override { m.deliver(event); }
+    Machine& m;
+  };
+  void deliver(const InputEvent& event);
   void installVectors();
   Process createProcess(const std::string& programPath, const std::string& commandTail);
   void releaseProcess();
 
+  Sink sink_{*this};
   Process process_;
   std::unordered_map<uint32_t, std::function<FarPtr()>> natives_;
   std::unordered_map<uint32_t, std::function<void(Registers&)>> farCalls_;

@@ -25,29 +25,24 @@ constexpr uint32_t TEXT_COLOUR = 0xB8000, TEXT_MONO = 0xB0000;
 constexpr uint32_t TEXT_CELLS = 80 * 25;
 constexpr uint16_t BLANK_CELL = 0x0720;
 
-// `count` text cells of `value` from linear `at`, character byte first:
-// the cells of one page, in one view.
-void FillCells(Memory& memory, uint32_t at, uint16_t value, uint32_t count) {
-  uint8_t* cells = memory.span(at, count * 2u).data();
-  for (uint32_t i = 0; i < count; ++i) {
-    cells[2 * i] = uint8_t(value);
-    cells[2 * i + 1] = uint8_t(value >> 8);
-  }
-}
-
 // The standard 640x480 16-colour mode. The core shows display memory one byte
 // per pixel, so its planar picture is not shown as such.
 constexpr uint8_t MODE_VGA_16 = 0x12;
 }  // namespace
 
-VideoBios::VideoBios(Machine& machine) : m_(machine) {}
+VideoBios::VideoBios(Machine& machine)
+    : m_(machine), memory_(machine.memory), vga_(machine.vga), console_(machine.console) {}
 
-Memory& VideoBios::memory() { return m_.memory; }
-Vga& VideoBios::vga() { return m_.vga; }
+Memory& VideoBios::memory() { return memory_; }
+Vga& VideoBios::vga() { return vga_; }
+
+namespace {
+bool textFunction(uint8_t ah) { return ah == 0x02 || ah == 0x03 || ah == 0x09 || ah == 0x0E || ah == 0x0F; }
+}  // namespace
 
 void VideoBios::call(Registers& r) {
   m_.checkBreak();
-  if (adapter_ && adapter_->bios(*this, r)) return;
+  if (!textFunction(r.AH()) && adapter_ && adapter_->bios(*this, r)) return;
   switch (r.AH()) {
     case 0x00: setStandardMode(uint8_t(r.AL() & 0x7F), (r.AL() & 0x80) == 0); break;
     case 0x02: setCursor(r.BH(), r.DL(), r.DH()); break;
@@ -62,7 +57,7 @@ void VideoBios::call(Registers& r) {
     case 0x09: writeCharacters(r.BH(), r.AL(), r.BL(), r.CX); break;
     case 0x0E: teletype(r.AL()); break;
     case 0x0F:
-      r.setAL(m_.memory.read8(BDA_MODE));
+      r.setAL(memory_.read8(BDA_MODE));
       r.setAH(80);
       r.setBH(activePage());
       break;
@@ -85,7 +80,7 @@ bool VideoBios::setStandardMode(uint8_t mode, bool clear) {
 void VideoBios::setGraphicsMode(uint16_t mode, bool clear) { enterMode(mode, true, clear); }
 
 void VideoBios::enterMode(uint16_t mode, bool graphics, bool clear) {
-  Vga& vga = m_.vga;
+  Vga& vga = vga_;
   // The registers every mode set programs; the chip then puts its own back
   // to their mode-set state, the window at bank 0.
   vga.out(MISC_WRITE, graphics ? MISC_640X480 : MISC_TEXT);
@@ -98,70 +93,76 @@ void VideoBios::enterMode(uint16_t mode, bool graphics, bool clear) {
   } else {
     uint8_t textMode = uint8_t(mode);
     vga.setTextMode(textMode);
-    if (clear) {
-      uint32_t at = textMode == 7 ? TEXT_MONO : TEXT_COLOUR;
-      FillCells(m_.memory, at, BLANK_CELL, TEXT_CELLS);
-    }
+    if (clear) fillCells(textMode == 7 ? TEXT_MONO : TEXT_COLOUR, BLANK_CELL, TEXT_CELLS);
   }
   mode_ = mode;
-  m_.memory.write8(BDA_MODE, uint8_t(mode));
-  m_.memory.write16(BDA_COLUMNS, 80);
-  m_.memory.write16(BDA_PAGE_SIZE, PAGE_BYTES);
-  m_.memory.write8(BDA_ACTIVE_PAGE, 0);
-  for (uint8_t page = 0; page < PAGES; ++page) m_.memory.write16(BDA_CURSORS + page * 2u, 0);
+  memory_.write8(BDA_MODE, uint8_t(mode));
+  memory_.write16(BDA_COLUMNS, 80);
+  memory_.write16(BDA_PAGE_SIZE, PAGE_BYTES);
+  memory_.write8(BDA_ACTIVE_PAGE, 0);
+  for (uint8_t page = 0; page < PAGES; ++page) memory_.write16(BDA_CURSORS + page * 2u, 0);
   vga.reg(VgaRegisterFile::Crtc, CURSOR_START) = 0x06;
   vga.reg(VgaRegisterFile::Crtc, CURSOR_END) = 0x07;
   setCursor(0, 0, 0);
-  m_.console.startLastWords();
+  console_.startLastWords();
   ++modeSets_;
 }
 
-uint8_t VideoBios::activePage() { return uint8_t(m_.memory.read8(BDA_ACTIVE_PAGE) % PAGES); }
+uint8_t VideoBios::activePage() { return uint8_t(memory_.read8(BDA_ACTIVE_PAGE) % PAGES); }
 
 uint32_t VideoBios::pageBase(uint8_t page) {
-  return (m_.vga.textMode() == 7 ? TEXT_MONO : TEXT_COLOUR) + uint32_t(page % PAGES) * PAGE_BYTES;
+  return (vga_.textMode() == 7 ? TEXT_MONO : TEXT_COLOUR) + uint32_t(page % PAGES) * PAGE_BYTES;
+}
+
+void VideoBios::fillCells(uint32_t at, uint16_t cell, uint32_t count) {
+  if (count == 0) return;
+  // Text pages lie well inside the first megabyte: one span holds them.
+  std::span<uint8_t> bytes = memory_.span(at, size_t(count) * 2);
+  bytes[0] = uint8_t(cell);
+  bytes[1] = uint8_t(cell >> 8);
+  // The cells written so far, copied after themselves until all are.
+  for (size_t done = 2; done < bytes.size(); done *= 2)
+    std::memcpy(bytes.data() + done, bytes.data(), std::min(done, bytes.size() - done));
 }
 
 void VideoBios::setCursor(uint8_t page, uint8_t column, uint8_t row) {
   page %= PAGES;
-  m_.memory.write8(BDA_CURSORS + page * 2u, column);
-  m_.memory.write8(BDA_CURSORS + page * 2u + 1, row);
+  memory_.write8(BDA_CURSORS + page * 2u, column);
+  memory_.write8(BDA_CURSORS + page * 2u + 1, row);
   if (page != activePage()) return;
   // The hardware cursor: a place off the screen simply shows none.
   uint16_t cell = uint16_t(row * COLUMNS + column);
   // Straight into the CRTC's cursor location: no chip extension lives there.
-  m_.vga.reg(VgaRegisterFile::Crtc, CURSOR_HIGH) = uint8_t(cell >> 8);
-  m_.vga.reg(VgaRegisterFile::Crtc, CURSOR_LOW) = uint8_t(cell);
+  vga_.reg(VgaRegisterFile::Crtc, CURSOR_HIGH) = uint8_t(cell >> 8);
+  vga_.reg(VgaRegisterFile::Crtc, CURSOR_LOW) = uint8_t(cell);
 }
 
 void VideoBios::cursor(uint8_t page, uint8_t& column, uint8_t& row) {
   page %= PAGES;
-  column = m_.memory.read8(BDA_CURSORS + page * 2u);
-  row = m_.memory.read8(BDA_CURSORS + page * 2u + 1);
+  column = memory_.read8(BDA_CURSORS + page * 2u);
+  row = memory_.read8(BDA_CURSORS + page * 2u + 1);
 }
 
 void VideoBios::writeCharacters(uint8_t page, uint8_t ch, uint8_t attribute, uint16_t count) {
-  if (m_.vga.graphics()) return;
+  if (vga_.graphics()) return;
   uint8_t column, row;
   cursor(page, column, row);
-  uint32_t base = pageBase(page);
   uint32_t cells = uint32_t(COLUMNS) * ROWS;
-  uint16_t cellValue = uint16_t(attribute << 8 | ch);
   uint32_t at = uint32_t(row) * COLUMNS + column;
-  if (at < cells) FillCells(m_.memory, base + at * 2, cellValue, std::min<uint32_t>(count, cells - at));
-  m_.console.startLastWords();
+  if (at < cells) fillCells(pageBase(page) + at * 2, uint16_t(attribute << 8 | ch), std::min<uint32_t>(count, cells - at));
+  console_.startLastWords();
 }
 
 void VideoBios::scrollUp(uint8_t page, uint8_t attribute) {
   uint32_t base = pageBase(page);
   uint32_t rowBytes = COLUMNS * 2u;
-  auto text = m_.memory.span(base, rowBytes * ROWS);
+  auto text = memory_.span(base, rowBytes * ROWS);
   std::memmove(text.data(), text.data() + rowBytes, rowBytes * (ROWS - 1));
-  for (uint32_t c = 0; c < COLUMNS; ++c) m_.memory.write16(base + rowBytes * (ROWS - 1) + c * 2, uint16_t(attribute << 8 | ' '));
+  fillCells(base + rowBytes * (ROWS - 1), uint16_t(attribute << 8 | ' '), COLUMNS);
 }
 
 void VideoBios::teletype(uint8_t ch) {
-  if (m_.vga.graphics()) return;
+  if (vga_.graphics()) return;
   uint8_t page = activePage();
   uint8_t column, row;
   cursor(page, column, row);
@@ -174,7 +175,7 @@ void VideoBios::teletype(uint8_t ch) {
       return;
     }
     // A new bottom row takes the attribute of the cell the cursor is on.
-    scrollUp(page, uint8_t(m_.memory.read16(base + (uint32_t(row) * COLUMNS + column) * 2) >> 8));
+    scrollUp(page, uint8_t(memory_.read16(base + (uint32_t(row) * COLUMNS + column) * 2) >> 8));
   };
   switch (ch) {
     case BELL: m_.host.bell(); return;
@@ -185,7 +186,7 @@ void VideoBios::teletype(uint8_t ch) {
     case LINE_FEED: lineFeed(); break;
     default: {
       uint32_t at = base + (uint32_t(row) * COLUMNS + column) * 2;
-      m_.memory.write8(at, ch);
+      memory_.write8(at, ch);
       if (++column == COLUMNS) {
         column = 0;
         lineFeed();

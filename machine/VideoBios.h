@@ -1,7 +1,9 @@
 #pragma once
 // The video BIOS, INT 10h: the standard mode set and query, with the
 // installed adapter's own functions (its extended modes, its identification
-// calls, the VESA extension) answered by the adapter first.
+// calls, the VESA extension) answered by the adapter first. The text
+// functions (cursor, characters, teletype, mode query) are the standard
+// BIOS's alone: no board's BIOS changes them, so they never reach the adapter.
 #include <cstdint>
 
 #include "machine/Registers.h"
@@ -9,6 +11,7 @@
 namespace machine {
 
 class Adapter;
+class Console;
 class Machine;
 class Memory;
 class Vga;
@@ -53,9 +56,15 @@ class VideoBios {
  private:
   void enterMode(uint16_t mode, bool graphics, bool clear);
   uint32_t pageBase(uint8_t page);
+  // `count` text cells from the address on, each the same.
+  void fillCells(uint32_t at, uint16_t cell, uint32_t count);
   void scrollUp(uint8_t page, uint8_t attribute);
 
   Machine& m_;
+  // The parts the text functions use, reached straight.
+  Memory& memory_;
+  Vga& vga_;
+  Console& console_;
   Adapter* adapter_ = nullptr;
   uint16_t mode_ = 3;
   uint64_t modeSets_ = 0;

@@ -1,10 +1,6 @@
 #include "tests/fuzz/FuzzMachine.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,33 +9,22 @@ namespace fuzzing {
 
 namespace {
 
-// Under $TMPDIR when the fuzz scripts give one: a folder of the run's own,
-// removed with all it holds when the run ends, also after a worker that
-// crashed or was killed could not remove its own. Else in memory where the
-// system has it: each input's file is written over, and a disk file system
-// flushes a file cut short on its close.
-std::string MakeDirectory() {
-  const char* given = std::getenv("TMPDIR");
-  for (const char* base : {given, "/dev/shm", "/tmp"}) {
-    if (!base || !*base) continue;
-    std::string dir = std::string(base) + "/flick_fuzz.XXXXXX";
-    if (mkdtemp(dir.data())) return dir;
-  }
-  std::abort();
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::string> FilesIn(machine::HostFiles& files, const std::string& dir) {
+  auto names = files.list(dir);
+  if (!names.ok()) std::abort();
+  std::sort(names.value.begin(), names.value.end());
+  return std::move(names.value);
 }
 
 }  // namespace
+
+void FuzzHost::pollInput(machine::InputSink& sink, int64_t nowNanos) {
+  FakeHost::pollInput(sink, nowNanos);
+  if (breakAtNanos && nowNanos >= breakAtNanos) breakNow = machine::BreakKind::Interrupt;
+}
+
+// Here, where its comparisons are not traced (asked at every service call).
+machine::BreakKind FuzzHost::pendingBreak() { return FakeHost::pendingBreak(); }
 
 machine::MachineConfig FuzzMachine::quietConfig(unsigned displayKb) {
   machine::MachineConfig config;
@@ -59,17 +44,14 @@ machine::MachineConfig FuzzTime(machine::MachineConfig config) {
 
 }  // namespace
 
-FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(config)), directory_(MakeDirectory()) {
+FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(config)) {
+  if (host.disk.makeDirectory(directory_) != 0) std::abort();
   m.files.mapDrive('C', directory_);
   m.files.setCurrentHostDirectory(directory_);
   keep();
 }
 
-FuzzMachine::~FuzzMachine() {
-  m.files.closeAll();
-  for (const std::string& name : FilesIn(directory_)) std::remove((directory_ + "/" + name).c_str());
-  rmdir(directory_.c_str());
-}
+FuzzMachine::~FuzzMachine() { m.files.closeAll(); }
 
 void FuzzMachine::keep() {
   // Programs write conventional memory only; the rest is the BIOS's and the
@@ -85,7 +67,8 @@ void FuzzMachine::keep() {
   auto dac = m.vga.palette();
   dac_.assign(dac.begin(), dac.end());
   graphics_ = m.vga.graphics();
-  keptFiles_ = FilesIn(directory_);
+  keptFiles_ = FilesIn(host.disk, directory_);
+  host.disk.keep();
   keptDrives_.clear();
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     if (m.files.driveMapped(letter)) keptDrives_.push_back(letter);
@@ -96,8 +79,8 @@ bool FuzzMachine::made(const std::string& name) const {
          std::find(inputFiles_.begin(), inputFiles_.end(), name) == inputFiles_.end();
 }
 
-bool FuzzMachine::madeFiles() const {
-  for (const std::string& name : FilesIn(directory_))
+bool FuzzMachine::madeFiles() {
+  for (const std::string& name : FilesIn(host.disk, directory_))
     if (made(name)) return true;
   return false;
 }
@@ -106,8 +89,7 @@ void FuzzMachine::reset() {
   m.files.closeAll();
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     if (m.files.driveMapped(letter) && keptDrives_.find(letter) == std::string::npos) m.files.unmapDrive(letter);
-  for (const std::string& name : FilesIn(directory_))
-    if (made(name)) std::remove((directory_ + "/" + name).c_str());
+  host.disk.restore();
   restoreMemory();
   restoreDac();
   while (!m.keyboard.empty()) m.keyboard.pop();
@@ -181,11 +163,8 @@ void FuzzMachine::bound(int polls, int64_t nanos) {
 }
 
 std::string FuzzMachine::writeFile(const std::string& name, const uint8_t* data, size_t size) {
-  // Written over by the next input rather than removed and made again.
   if (std::find(inputFiles_.begin(), inputFiles_.end(), name) == inputFiles_.end()) inputFiles_.push_back(name);
-  std::string path = directory_ + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+  if (host.disk.put(directory_ + "/" + name, {data, size}) != 0) std::abort();
   return "C:\\" + name;
 }
 

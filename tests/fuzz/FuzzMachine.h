@@ -2,10 +2,12 @@
 // A machine for fuzz targets, made once per process and put back between
 // inputs to the state it had when kept: conventional memory (program image,
 // DOS blocks and their chain, interrupt table, BIOS data), display memory,
-// the DAC, the text mode, open files, drive mappings, the key buffer, the
-// mouse and the host's scripted input (its poll count from 0). Machine time
-// runs on from input to input. Making and starting
+// the DAC, the text mode, open files, drive mappings, its files, the key
+// buffer, the mouse and the host's scripted input (its poll count from 0).
+// Machine time runs on from input to input. Making and starting
 // a machine per input would cost far more than most inputs take to run.
+// Its files are in memory: no input reaches the host's own, and none costs
+// a system call.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,18 +15,20 @@
 
 #include "machine/Machine.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/MemoryFiles.h"
 
 namespace fuzzing {
 
 // The fake host, which also breaks a run at the first input poll past a
 // machine time: a bound on an input's work that holds whatever the work is.
+// Its file system is `disk`, in memory (the fake host's `fs` is not used).
 class FuzzHost : public testing_support::FakeHost {
  public:
-  void pollInput(machine::InputSink& sink, int64_t nowNanos) override {
-    FakeHost::pollInput(sink, nowNanos);
-    if (breakAtNanos && nowNanos >= breakAtNanos) breakNow = machine::BreakKind::Interrupt;
-  }
+  machine::HostFiles& files() override { return disk; }
+  void pollInput(machine::InputSink& sink, int64_t nowNanos) override;
+  machine::BreakKind pendingBreak() override;
   int64_t breakAtNanos = 0;
+  testing_support::MemoryFiles disk;
 };
 
 class FuzzMachine {
@@ -32,7 +36,7 @@ class FuzzMachine {
   // Virtual time whatever the config says, with port reads dear enough that
   // a wait on the retrace takes about 450 reads a frame, not 14,000 (and
   // still at least two in each retrace);
-  // drive C: is a directory of this process's own, and current.
+  // drive C: is the directory (a folder of `host.disk`), and current.
   explicit FuzzMachine(machine::MachineConfig config = quietConfig());
   // No expanded memory.
   FuzzMachine(const FuzzMachine&) = delete;
@@ -49,17 +53,19 @@ class FuzzMachine {
 
   // Takes the state that reset() comes back to.
   void keep();
-  // Back to the kept state; files the last input made in the directory are
-  // removed. Of memory and display memory only the pages marked written are
-  // put back (with those of views handed out before keep()), and every
-  // VERIFY_EVERY resets all of both is compared with the kept state.
+  // Back to the kept state, the files too (those the last input made,
+  // anywhere, are gone, and those it changed are as they were). Of memory
+  // and display memory only the pages marked written are put back (with
+  // those of views handed out before keep()), and every VERIFY_EVERY resets
+  // all of both is compared with the kept state.
   void reset();
   static constexpr uint64_t VERIFY_EVERY = 256;
 
   // Whether the directory holds a file that was neither kept nor written by writeFile.
-  bool madeFiles() const;
+  bool madeFiles();
 
-  // Writes a file into the directory; gives its DOS name ("C:\NAME").
+  // Writes a file into the directory; gives its DOS name ("C:\NAME"). One
+  // written after keep() is gone after reset().
   std::string writeFile(const std::string& name, const uint8_t* data, size_t size);
   const std::string& directory() const { return directory_; }
 
@@ -76,7 +82,7 @@ class FuzzMachine {
   void verifyRestored();
   void restoreDac();
 
-  std::string directory_;
+  std::string directory_ = "/fuzz";
   std::vector<std::string> keptFiles_, inputFiles_;
   std::string keptDrives_;  // letters mapped when kept
   std::vector<uint8_t> memory_, vram_;

@@ -24,6 +24,11 @@ struct ScreenFixture : ::testing::Test {
   uint16_t cell(int column, int row) const { return pc.vga.cells()[row * 80 + column]; }
   uint8_t character(int column, int row) const { return uint8_t(cell(column, row)); }
   uint8_t attribute(int column, int row) const { return uint8_t(cell(column, row) >> 8); }
+  std::pair<int, int> cursor() {
+    uint8_t column = 0, row = 0;
+    pc.videoBios.cursor(in.ActivePage, column, row);
+    return {column, row};
+  }
   // The columns of a row that hold the attribute.
   std::pair<int, int> span(int row, uint8_t attr) const {
     int first = -1, last = -1;
@@ -87,6 +92,15 @@ TEST_F(ScreenFixture, WriteTextSkipsWhatItCannotShowAndStopsAtTheEdge) {
   EXPECT_EQ(character(77, 3), 'c');
   EXPECT_EQ(character(79, 3), 'z');
   EXPECT_EQ(character(0, 4), ' ');
+  EXPECT_EQ(cursor(), std::make_pair(80, 3));  // just past the last character, as PutChars leaves it
+  // A text with nothing to show leaves the cursor where it was.
+  install::SetCursor(in, 5, 6);
+  install::SetMessage(in, {"\n\x01"});
+  install::WriteText(in, 20, 3, 0x1F);
+  EXPECT_EQ(cursor(), std::make_pair(5, 6));
+  install::SetMessage(in, {"ok\n"});
+  install::WriteText(in, 20, 3, 0x1F);
+  EXPECT_EQ(cursor(), std::make_pair(22, 3));
 }
 
 TEST_F(ScreenFixture, WorkPanel) {
@@ -95,6 +109,10 @@ TEST_F(ScreenFixture, WorkPanel) {
   EXPECT_EQ(character(2, 7), 0xC9);
   EXPECT_EQ(character(76, 12), 0xBC);
   EXPECT_EQ(span(13, 0x00), std::make_pair(3, 78));
+  EXPECT_EQ(cursor(), std::make_pair(3, 8));  // left at the interior's first cell
+  install::EraseShadowBox(in, 3, 8, 76, 11, install::ATTR_FRAME);
+  EXPECT_EQ(span(13, 0x00), std::make_pair(-1, -1));
+  EXPECT_EQ(cursor(), std::make_pair(3 + 76 - 3 + 3, 13));  // just past the shadow's row
 }
 
 TEST(InstallerScreen, MonochromeDrawsEverythingInAttribute7) {
