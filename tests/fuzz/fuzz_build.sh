@@ -1,8 +1,8 @@
 # Shared by run_fuzz.sh and campaign.sh (sourced): the clang build of the
 # fuzz targets, the list of targets and their seed corpora.
 build=${FLICK_FUZZ_BUILD:-build-fuzz}
-# The run's temporary folders (the targets' and libFuzzer's own) in one of
-# its own, removed when the run ends however its workers ended.
+# libFuzzer's temporary files (fork mode's job folders and logs) in a folder
+# of the run's own, removed when the run ends however its workers ended.
 fuzz_tmp=$(mktemp -d /dev/shm/flick_fuzz_run.XXXXXX 2>/dev/null || mktemp -d)
 export TMPDIR=$fuzz_tmp
 trap 'rm -rf "$fuzz_tmp"' EXIT
