@@ -210,6 +210,17 @@ TEST(ScriptInterpreter, ALoopOfFadesEndsOnCtrlBreak) {
   EXPECT_LT(h.machine.clock.now(), int64_t(5) * 1'000'000'000) << "machine time run before the break";
 }
 
+// In graphics, every byte of display memory 55h, and the script in the
+// window as PlayFile leaves it.
+bool LoadScriptOnMarkedScreen(play::Player& p, const tools::ScriptBuild& built, std::span<uint8_t> vram) {
+  if (!play::IdentifyAdapter(p)) return false;
+  play::SetPlaybackMode(p);
+  std::fill(vram.begin(), vram.end(), 0x55);
+  std::copy(built.file.begin(), built.file.end(), p.fileWindow().begin());
+  std::copy(built.file.begin(), built.file.begin() + 128, p.state.HeaderCopy);
+  return true;
+}
+
 TEST(ScriptInterpreter, ClearBeforeAnyPlayStaysOnTheScreen) {
   // The header words a clear then takes as width and height are 700 and 900.
   tools::ScriptBuild built = tools::assembleScript("header images 0 700 palette 900\n  clear\n  end\n", "MENU", ".");
@@ -217,11 +228,7 @@ TEST(ScriptInterpreter, ClearBeforeAnyPlayStaysOnTheScreen) {
   PlayerHarness h;
   auto vram = h.machine.vga.vram();
   auto run = h.runWithPlayer(" ", [&](play::Player& p) {
-    ASSERT_TRUE(play::IdentifyAdapter(p));
-    play::SetPlaybackMode(p);
-    std::fill(vram.begin(), vram.end(), 0x55);
-    std::copy(built.file.begin(), built.file.end(), p.fileWindow().begin());
-    std::copy(built.file.begin(), built.file.begin() + 128, p.state.HeaderCopy);
+    ASSERT_TRUE(LoadScriptOnMarkedScreen(p, built, vram));
     EXPECT_EQ(play::StartScript(p), play::SCRIPT_ENDED);
   });
   EXPECT_EQ(run.err, "");
@@ -258,11 +265,7 @@ TEST(ScriptInterpreter, NoScriptStartsPastTheDeepestNesting) {
     auto vram = h.machine.vga.vram();
     bool refused = depth == play::MOST_NESTED_SCRIPTS;
     auto run = h.runWithPlayer(" ", [&](play::Player& p) {
-      ASSERT_TRUE(play::IdentifyAdapter(p));
-      play::SetPlaybackMode(p);
-      std::fill(vram.begin(), vram.end(), 0x55);
-      std::copy(built.file.begin(), built.file.end(), p.fileWindow().begin());
-      std::copy(built.file.begin(), built.file.begin() + 128, p.state.HeaderCopy);
+      ASSERT_TRUE(LoadScriptOnMarkedScreen(p, built, vram));
       p.playingName = "MENU.FLC";
       p.scriptDepth = depth;
       EXPECT_EQ(play::StartScript(p), play::SCRIPT_ENDED);
