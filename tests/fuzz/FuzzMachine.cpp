@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "machine/adapters/Adapters.h"
+
 namespace fuzzing {
 
 namespace {
@@ -111,9 +113,13 @@ void FuzzMachine::reset() {
 void FuzzMachine::restoreMemory() {
   // The mode first: its set writes the BIOS data and clears display memory,
   // both put back after it.
-  if (m.vga.graphics() != graphics_) {
-    if (!graphics_) m.videoBios.setStandardMode(m.config.mono ? 7 : 3, true);
-    m.vga.setGraphics(graphics_);
+  if (!graphics_) {
+    // A routine may have left the VGA's or the chipset's registers anywhere
+    // (OUT reaches them all): a board of the same kind afresh, in text mode
+    // as at power-on.
+    m.installAdapter(machine::CreateAdapter(m.config.adapter, m.config.vramKb, m.config.vesaGranularityKb));
+  } else if (!m.vga.graphics()) {
+    m.vga.setGraphics(true);
   }
   machine::WrittenPages pages = keptViews_;
   pages |= m.memory.written();
