@@ -6,7 +6,16 @@
 // other.
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+// Only where AddressSanitizer turns a 16-byte memcpy into a call: elsewhere
+// the compiler's own moves schedule better (byte run ~30% faster).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FLICK_VECTOR_MOVES 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define FLICK_VECTOR_MOVES 1
+#endif
+#if defined(__SSE2__) && defined(FLICK_VECTOR_MOVES)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +29,7 @@ namespace moves {
 // AddressSanitizer, which turns such a memcpy into a call.
 template <unsigned N>
 inline void Move(uint8_t* to, const uint8_t* from) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(FLICK_VECTOR_MOVES)
   if constexpr (N == 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     return;
@@ -34,7 +43,7 @@ inline void Move(uint8_t* to, const uint8_t* from) {
 template <unsigned N>
 inline void Put(uint8_t* to, uint64_t pattern) {
   if constexpr (N == 16) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(FLICK_VECTOR_MOVES)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi64x(int64_t(pattern)));
 #else
     uint64_t v[2] = {pattern, pattern};
