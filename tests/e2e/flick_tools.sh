@@ -40,6 +40,19 @@ printf 'hello' >note.txt
 expect "info of a text file" 2 "" "flick: note.txt: not an animation file: shorter than its 128-byte header\n" -- \
   "$flick" info note.txt
 expect "missing input" 2 "" "flick: cannot read nothing.ct: No such file or directory\n" -- "$flick" info nothing.ct
+# A folder where a file is read: the reason, never an abort.
+mkdir folder.ct
+while IFS='|' read -r name args; do
+  # shellcheck disable=SC2086
+  expect "a folder as the input: $name" 2 "" "flick: cannot read folder.ct: Is a directory\n" -- "$flick" $args
+done <<'CASES'
+info|info folder.ct
+check|check folder.ct
+export|export folder.ct --gif out.gif
+sheet|sheet folder.ct -o out.png
+script build|script build folder.ct -o out.bt
+script dump|script dump folder.ct
+CASES
 
 # Indexed pictures: a sample out as PNGs, packed, and out again unchanged.
 "$flick" sample delta 6 six.ct || { echo "FAIL cannot make the sample"; exit 1; }

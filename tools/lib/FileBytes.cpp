@@ -10,8 +10,13 @@ namespace tools {
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (in) {
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.bad()) return bytes;
+    // The stream buffer throws on a failed read (a folder opens, then
+    // refuses to be read), whatever the stream's exception mask says.
+    try {
+      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (!in.bad()) return bytes;
+    } catch (const std::ios_base::failure&) {
+    }
   }
   error = "cannot read " + path + ": " + std::strerror(errno);
   return std::nullopt;
