@@ -20,14 +20,30 @@ int main(int argc, char** argv) {
   AddScriptCommand(app);
   AddDiskCommand(app);
   app.footer("Run flick SUBCOMMAND --help for the options of each.");  // after them: theirs are their own
-  auto isSubcommand = [&](const std::string& name) {
-    for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
-      if (sub->get_name() == name) return true;
-    return false;
+  // Where a subcommand must come, the parser would only say that one is
+  // required: name the word it got instead.
+  auto subcommandNamed = [](CLI::App* parent, const std::string& name) -> CLI::App* {
+    for (CLI::App* sub : parent->get_subcommands([](CLI::App*) { return true; }))
+      if (sub->get_name() == name) return sub;
+    return nullptr;
   };
-  if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1])) {
-    std::fprintf(stderr, "flick: unknown subcommand '%s' (flick --help lists them)\n", argv[1]);
-    return 2;
+  CLI::App* at = &app;
+  std::string path = "flick";
+  int next = 1;
+  for (; next < argc; ++next) {
+    CLI::App* sub = subcommandNamed(at, argv[next]);
+    if (!sub) break;
+    at = sub;
+    path += std::string(" ") + argv[next];
+  }
+  if (next < argc && at->get_require_subcommand_min() > 0) {
+    const std::string word = argv[next];
+    const bool known = word == "-h" || word == "--help" || (at == &app && word == "--version");
+    if (!known) {
+      std::fprintf(stderr, "flick: unknown %s '%s' (%s --help lists them)\n",
+                   word[0] == '-' ? "option" : "subcommand", word.c_str(), path.c_str());
+      return 2;
+    }
   }
   try {
     app.parse(argc, argv);

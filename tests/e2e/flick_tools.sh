@@ -34,6 +34,14 @@ for sub in pack export info check sheet demo sample; do
 done
 expect "no subcommand" 2 "" "flick: A subcommand is required\n" -- "$flick"
 expect "unknown subcommand" 2 "" "flick: unknown subcommand 'bogus' (flick --help lists them)\n" -- "$flick" bogus
+expect "unknown option before the subcommand" 2 "" "flick: unknown option '--bogus' (flick --help lists them)\n" -- \
+  "$flick" --bogus info x.ct
+expect "unknown script subcommand" 2 "" "flick: unknown subcommand 'bogus' (flick script --help lists them)\n" -- \
+  "$flick" script bogus x.txt
+expect "unknown option for script" 2 "" "flick: unknown option '-x' (flick script --help lists them)\n" -- "$flick" script -x
+expect "script without its subcommand" 2 "" "flick: A subcommand is required\n" -- "$flick" script
+"$flick" script --help >"$tmp/help" 2>&1
+ok "script --help" grep -q "^Usage: flick script" "$tmp/help"
 expect "pack without output" 2 "" "flick: --output is required\n" -- "$flick" pack x.png
 expect "speed out of range" 2 "" "flick: --speed: Value 0 not in range 1 to 65535\n" -- "$flick" pack x.png -o y --speed 0
 printf 'hello' >note.txt
