@@ -83,10 +83,13 @@ if wait_for "install needs a terminal of at least 80x25"; then
   check "no destination asked for" [ ! -e "$dst/GAME/B.TXT" ]
 fi
 
-start 100 30
-if wait_for "Please Enter Drive"; then
-  kill -HUP "$(cat "$tmp/pid")"
-  wait_for "EXIT=129" && check "SIGHUP ends with 129" true
-  check "terminal given back after SIGHUP" [ "$(tm display -t t -p '#{alternate_on}')" = 0 ]
-fi
+for case in "HUP 129" "QUIT 131" "TERM 143"; do
+  set -- $case
+  start 100 30
+  if wait_for "Please Enter Drive"; then
+    kill -"$1" "$(cat "$tmp/pid")"
+    wait_for "EXIT=$2" && check "SIG$1 ends with $2" true
+    check "terminal given back after SIG$1" [ "$(tm display -t t -p '#{alternate_on}')" = 0 ]
+  fi
+done
 finish

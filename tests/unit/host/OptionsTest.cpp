@@ -74,6 +74,37 @@ TEST(HostOptions, RefusesUnknownAndMalformedOptions) {
   for (const auto& c : cases) EXPECT_EQ(host::parseOptions(c.program, {c.arg}).error, c.error) << c.arg;
 }
 
+// "bad value ... (see --help)" sends the user to the help: its line for each
+// option must give the bounds the parser keeps, each end taken, one step past refused.
+TEST(HostOptions, TheHelpGivesTheBoundsEachOptionTakes) {
+  struct Case {
+    Program program;
+    std::string option, bounds;
+    std::vector<std::string> taken, refused;
+  } cases[] = {
+      {Program::Play, "--scale", "N 1 to 16", {"1", "16"}, {"0", "17"}},
+      {Program::Play, "--idle-limit", "0 to 1000000", {"0", "1000000"}, {"-1", "1000001"}},
+      {Program::Play, "--vram-kb", "256 to 4096 in steps of 256", {"256", "4096"}, {"0", "4352", "300"}},
+      {Program::Play, "--vesa-granularity", "1 to 64 in powers of 2", {"1", "64"}, {"0", "128", "48"}},
+      {Program::Play, "--conventional-kb", "16 to 640", {"16", "640"}, {"15", "641"}},
+      {Program::Play, "--ems-kb", "0 to 32768 in steps of 16", {"0", "32768"}, {"32784", "100"}},
+      {Program::Play, "--ems-version", "1.0 to 9.9", {"1.0", "9.9"}, {"0.9", "10.0"}},
+      {Program::Play, "--date", "1980 to 2099", {"1980-01-01", "2099-12-31"}, {"1979-12-31", "2100-01-01"}},
+      {Program::Install, "--date", "1980 to 2099", {"1980-01-01", "2099-12-31"}, {"1979-12-31", "2100-01-01"}},
+  };
+  for (const auto& c : cases) {
+    const std::string help = host::helpText(c.program);
+    const size_t line = help.find("\n  " + c.option + "=");
+    ASSERT_NE(line, std::string::npos) << c.option;
+    const std::string text = help.substr(line + 1, help.find("\n", line + 1) - line - 1);
+    EXPECT_NE(text.find(c.bounds), std::string::npos) << text;
+    for (const auto& v : c.taken)
+      EXPECT_EQ(host::parseOptions(c.program, {c.option + "=" + v}).error, "") << c.option << "=" << v;
+    for (const auto& v : c.refused)
+      EXPECT_NE(host::parseOptions(c.program, {c.option + "=" + v}).error, "") << c.option << "=" << v;
+  }
+}
+
 TEST(HostOptions, InstallOptions) {
   auto r = host::parseOptions(Program::Install, {"--drive=a:/media/disk", "--free=C:1000000", "--ui=headless",
                                                  "--keys=\\r\\e", "--screens=s.txt", "--mono"});
