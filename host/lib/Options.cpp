@@ -301,6 +301,7 @@ std::string helpText(Program program, std::string_view command) {
            "  --ems-version=X.Y            expanded-memory manager version, 1.0 to 9.9 (default 4.0)\n"
            "  --date=YYYY-MM-DD            the DOS date, 1980 to 2099 (default the host's)\n"
            "  --help, --version, --list-adapters (the adapter names, one a line)\n"
+           "  --                           the rest of the line is the player's, as it stands\n"
            "\n"
            "Examples:\n"
            "  " + name + " ~/films/intro.flc -l0\n"

@@ -32,6 +32,14 @@ TEST(HostOptions, AcceptsEveryOptionAnywhere) {
   EXPECT_EQ(o.dumpDir, "out");
 }
 
+TEST(HostOptions, AfterADoubleDashEveryWordIsTheProgramsAndTheHelpSaysSo) {
+  auto r = host::parseOptions(Program::Play, {"--video=headless", "--", "--video=window", "--bogus", "a.flc"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.video, host::VideoMode::Headless);
+  EXPECT_EQ(r.options.dosArgs, (std::vector<std::string>{"--video=window", "--bogus", "a.flc"}));
+  EXPECT_NE(host::helpText(Program::Play).find("\n  --  "), std::string::npos);
+}
+
 TEST(HostOptions, TimeDefaultsFollowTheVideo) {
   EXPECT_EQ(host::parseOptions(Program::Play, {}).options.machine.time, machine::TimeMode::Real);
   EXPECT_EQ(host::parseOptions(Program::Play, {"--video=headless", "--time=real"}).options.machine.time,
