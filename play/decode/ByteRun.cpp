@@ -92,6 +92,31 @@ inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* 
   }
 }
 
+// One packet at `at`, which the input surely holds, written as PutPixels
+// does; gives the place after it.
+inline const uint8_t* FastPacket(const uint8_t* at, uint8_t* line, uint32_t width, uint32_t& x) {
+  int32_t n = int8_t(at[0]);
+  if (n >= 0) {
+    PutPixels(line, x, width, SPREAD.bytes[at[1]], 0, uint32_t(n));
+    x += uint32_t(n);
+    return at + 2;
+  }
+  PutPixels(line, x, width, at + 1, MOVE, uint32_t(-n));
+  x += uint32_t(-n);
+  return at + 1 - n;
+}
+
+// Past a literal of -n pixels at `at` and the run after it: at + 3 formed
+// before the count arrives, so the next step waits for one subtraction
+// after the load (left alone, the compiler adds the constant after it).
+inline const uint8_t* PastLiteralAndRun(const uint8_t* at, int32_t n) {
+  const uint8_t* base = at + 3;
+#if defined(__GNUC__)
+  asm("" : "+r"(base));
+#endif
+  return base - n;
+}
+
 // Decodes the packets of one row, whose count byte is there, into `line`,
 // of which `width` bytes are used and SLACK more may be written over. Gives
 // the pixels the packets produced; `whole` is false when the body ran out
@@ -102,7 +127,7 @@ inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* 
 // where a run begins), and a run is always two bytes, so a step takes a
 // literal and the run after it at once: the place after both is known from
 // the literal's count alone, and after a lone run from nothing read. A
-// literal followed by anything but a run, or the row's last packet, is
+// literal followed by another literal, and the row's last packet, are
 // taken alone.
 uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
   uint32_t packets = in.u8();
@@ -111,43 +136,45 @@ uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
   const uint8_t* at = in.position();
   // Steps from before `sure` surely fit in the input left: no test each.
   const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
-  while (packets != 0 && at < sure) {
+  while (packets >= 2 && at < sure) {
     int32_t n = int8_t(at[0]);
     if (n >= 0) {  // a lone run
-      PutPixels(line, x, width, SPREAD.bytes[at[1]], 0, uint32_t(n));
-      x += uint32_t(n);
-      at += 2;
+      at = FastPacket(at, line, width, x);
       --packets;
       continue;
     }
     uint32_t literalPixels = uint32_t(-n);
-    // Past the literal and the run after it: one subtraction from the
-    // loaded count, which is all the next step waits for.
-    const uint8_t* next = at + 3 - n;
+    const uint8_t* next = PastLiteralAndRun(at, n);
     uint32_t count = next[-2];
-    if (count >= 0x80 || packets == 1) {  // a literal alone
-      PutPixels(line, x, width, at + 1, MOVE, literalPixels);
-      x += literalPixels;
-      at = next - 2;
-      --packets;
-      continue;
-    }
     const uint8_t* spread = SPREAD.bytes[next[-1]];
-    if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width + SLACK) {
-      // Both in two moves each, with one test (see PutPixels).
+    // Both short, with room for two moves each: one test, which a literal
+    // after the literal (a count of 80h or more) fails too.
+    if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width + SLACK) [[likely]] {
       moves::Move<MOVE>(line + x, at + 1);
       moves::Move<MOVE>(line + x + MOVE, at + 1 + MOVE);
       x += literalPixels;
       moves::Move<MOVE>(line + x, spread);
       moves::Move<MOVE>(line + x + MOVE, spread);
-    } else {
-      PutPixels(line, x, width, at + 1, MOVE, literalPixels);
-      x += literalPixels;
-      PutPixels(line, x, width, spread, 0, count);
+      x += count;
+      at = next;
+      packets -= 2;
+      continue;
     }
+    if (count >= 0x80) {  // a literal alone
+      at = FastPacket(at, line, width, x);
+      --packets;
+      continue;
+    }
+    PutPixels(line, x, width, at + 1, MOVE, literalPixels);
+    x += literalPixels;
+    PutPixels(line, x, width, spread, 0, count);
     x += count;
     at = next;
     packets -= 2;
+  }
+  if (packets == 1 && at < sure) {
+    at = FastPacket(at, line, width, x);
+    --packets;
   }
   in.moveTo(at);
   // The packets near the body's end.
