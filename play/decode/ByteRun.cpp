@@ -31,6 +31,8 @@ constexpr SpreadTable SPREAD;
 
 // The most input one step of the fast path reads: a literal of 128 and a run.
 constexpr size_t FAST_STEP_INPUT = 1 + 128 + 2;
+// The most input one packet takes: a literal of 128.
+constexpr size_t MOST_PACKET_INPUT = 1 + 128;
 
 // The bytes past a row's used width that decoding it may write over: the
 // caller keeps them and puts them back, so packets up to the row's end take
@@ -117,10 +119,10 @@ inline const uint8_t* PastLiteralAndRun(const uint8_t* at, int32_t n) {
   return base - n;
 }
 
-// Decodes the packets of one row, whose count byte is there, into `line`,
-// of which `width` bytes are used and SLACK more may be written over. Gives
-// the pixels the packets produced; `whole` is false when the body ran out
-// inside the row.
+// The packets of a row from `at` on, as far as the input surely holds them
+// (Checked: while steps start before `sure`; else the whole row fits), into
+// `line` from column x. Gives the place after them; `packets` and x are
+// what is left and the column reached.
 //
 // Each packet's place depends on the one before, and that chain of loads is
 // what a row costs. The writer follows a literal with a run (a literal ends
@@ -129,14 +131,10 @@ inline const uint8_t* PastLiteralAndRun(const uint8_t* at, int32_t n) {
 // the literal's count alone, and after a lone run from nothing read. A
 // literal followed by another literal, and the row's last packet, are
 // taken alone.
-uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
-  uint32_t packets = in.u8();
-  uint32_t x = 0;
-  whole = true;
-  const uint8_t* at = in.position();
-  // Steps from before `sure` surely fit in the input left: no test each.
-  const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
-  while (packets >= 2 && at < sure) {
+template <bool Checked>
+inline const uint8_t* FastPackets(const uint8_t* at, const uint8_t* sure, uint32_t& packets, uint8_t* line,
+                                  uint32_t width, uint32_t& x) {
+  while (packets >= 2 && (!Checked || at < sure)) {
     int32_t n = int8_t(at[0]);
     if (n >= 0) {  // a lone run
       at = FastPacket(at, line, width, x);
@@ -147,9 +145,10 @@ uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
     const uint8_t* next = PastLiteralAndRun(at, n);
     uint32_t count = next[-2];
     const uint8_t* spread = SPREAD.bytes[next[-1]];
-    // Both short, with room for two moves each: one test, which a literal
-    // after the literal (a count of 80h or more) fails too.
-    if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width + SLACK) [[likely]] {
+    // Both short (n + 31 is below 32 for a literal of at most 31), with room
+    // for two moves each: one test, which a literal after the literal (a
+    // count of 80h or more) fails too.
+    if ((uint32_t(n + 2 * MOVE - 1) | count) < 2 * MOVE && x <= width + SLACK - 4 * MOVE) [[likely]] {
       moves::Move<MOVE>(line + x, at + 1);
       moves::Move<MOVE>(line + x + MOVE, at + 1 + MOVE);
       x += literalPixels;
@@ -172,12 +171,32 @@ uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
     at = next;
     packets -= 2;
   }
-  if (packets == 1 && at < sure) {
+  if (packets == 1 && (!Checked || at < sure)) {
     at = FastPacket(at, line, width, x);
     --packets;
   }
+  return at;
+}
+
+// Decodes the packets of one row, whose count byte is there, into `line`,
+// of which `width` bytes are used and SLACK more may be written over. Gives
+// the pixels the packets produced; `whole` is false when the body ran out
+// inside the row.
+uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
+  uint32_t packets = in.u8();
+  uint32_t x = 0;
+  whole = true;
+  const uint8_t* at = in.position();
+  // Where every packet of the row could be a literal of 128 and the input
+  // still holds the last step's reads, the input is tested once for the
+  // row; else once a step, and the packets near the body's end one by one.
+  if (in.left() >= packets * MOST_PACKET_INPUT + (FAST_STEP_INPUT - MOST_PACKET_INPUT)) {
+    at = FastPackets<false>(at, nullptr, packets, line, width, x);
+  } else {
+    const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
+    at = FastPackets<true>(at, sure, packets, line, width, x);
+  }
   in.moveTo(at);
-  // The packets near the body's end.
   for (; packets != 0 && whole; --packets) x = CarefulPacket(in, line, width, x, whole);
   return x;
 }
