@@ -251,8 +251,6 @@ uint32_t DecodeByteRun(Player& p, std::span<const uint8_t> body) {
   spare = &rows[1];
   for (uint32_t y = 0; y < place.shownHeight && in.has(1); ++y) {
     uint32_t screenRow = y + place.originY;
-    bool whole;
-    uint32_t produced;
     uint32_t firstPixel = screenRow * SCREEN_WIDTH + place.originX;
     if (previousShown && (firstPixel >> 16) != p.state.CurrentBank) {
       // The row before is about to leave the window: keep its bytes.
@@ -261,27 +259,26 @@ uint32_t DecodeByteRun(Player& p, std::span<const uint8_t> body) {
       spare = spare == &rows[0] ? &rows[1] : &rows[0];
       previousShown = false;
     }
-    if (shownWhole && (firstPixel & 0xFFFF) + width + SLACK <= BANK_BYTES) {
-      uint32_t at = SelectRowStart(p, place, screenRow);
-      uint8_t* line = p.machine.vga.writeWindow() + at;
-      uint8_t after[SLACK];
-      std::memcpy(after, line + width, SLACK);
-      produced = DecodeRow(in, line, width, whole);
-      // A short row keeps the rest of the row before.
-      if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
-      std::memcpy(line + width, after, SLACK);
-      previous = line;
-      previousShown = true;
-      if (!whole) break;
-      continue;
-    }
+    bool direct = shownWhole && (firstPixel & 0xFFFF) + width + SLACK <= BANK_BYTES;
     uint8_t* line = spare->bytes;
-    produced = DecodeRow(in, line, width, whole);
+    uint8_t after[SLACK];
+    if (direct) {
+      uint32_t at = SelectRowStart(p, place, screenRow);  // before the window is asked for
+      line = p.machine.vga.writeWindow() + at;
+      std::memcpy(after, line + width, SLACK);
+    }
+    bool whole;
+    uint32_t produced = DecodeRow(in, line, width, whole);
+    // A short row keeps the rest of the row before.
     if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
-    Blit(p, place, line, screenRow);
-    spare = spare == &rows[0] ? &rows[1] : &rows[0];
+    if (direct) {
+      std::memcpy(line + width, after, SLACK);
+    } else {
+      Blit(p, place, line, screenRow);
+      spare = spare == &rows[0] ? &rows[1] : &rows[0];
+    }
     previous = line;
-    previousShown = false;
+    previousShown = direct;
     if (!whole) break;
   }
   std::memcpy(LineBuffer(p), previous, width);
