@@ -1,5 +1,6 @@
-// Byte-run rows: decoded straight into display memory where a row lies in
-// one bank, else into a line buffer and copied to the screen.
+// Byte-run rows: decoded straight into display memory where a row and a
+// little after it lie in one bank, else into a line buffer and copied to
+// the screen.
 #include <algorithm>
 #include <cstring>
 
