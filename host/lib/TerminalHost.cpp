@@ -107,12 +107,20 @@ TerminalHost::~TerminalHost() { release(); }
 std::string TerminalHost::start() {
   if (!utf8Locale()) return "the terminal needs a UTF-8 locale";
   // newterm, unlike initscr, gives a terminal it does not know back as an error.
+  const char* term = std::getenv("TERM");
+  const std::string refused = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
   screen_ = newterm(nullptr, stdout, stdin);
-  if (!screen_) {
-    const char* term = std::getenv("TERM");
-    return std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
-  }
+  if (!screen_) return refused;
   set_term(screen_);
+  // One that cannot place the cursor (TERM=dumb) would get the screen as a
+  // single garbled stream of text.
+  const char* moveCursor = tigetstr("cup");
+  if (moveCursor == nullptr || moveCursor == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return refused + ": it cannot move the cursor";
+  }
   active_ = true;
   owner = this;
   static bool registered = false;

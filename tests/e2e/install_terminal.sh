@@ -83,6 +83,16 @@ if wait_for "install needs a terminal of at least 80x25"; then
   check "no destination asked for" [ ! -e "$dst/GAME/B.TXT" ]
 fi
 
+# A terminal that cannot place the cursor is refused, not drawn on as one stream.
+tm kill-server 2>/dev/null
+runs=$((runs + 1))
+tm new-session -d -s t -x 100 -y 30 "cd '$src' && TERM=dumb $install; echo EXIT=\$?; sleep 60"
+if wait_for "EXIT=2"; then
+  check "TERM=dumb refused with the reason" grep -qx "install: cannot use the terminal (TERM=dumb): it cannot move the cursor" \
+    <<<"$(tm capture-pane -t t -p)"
+  check "TERM=dumb: nothing drawn" [ "$(tm capture-pane -t t -p | grep -c .)" = 2 ]
+fi
+
 for case in "HUP 129" "QUIT 131" "TERM 143"; do
   set -- $case
   start 100 30
