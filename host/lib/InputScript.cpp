@@ -66,7 +66,24 @@ std::vector<std::string_view> words(std::string_view item) {
   return out;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// A word of the script as an error shows it: bytes outside printable ASCII
+// as \xNN, so a binary file named by mistake cannot drive the terminal the
+// message lands on.
+std::string quoted(std::string_view s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out = "'";
+  for (char c : s) {
+    const auto b = uint8_t(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
+    }
+  }
+  return out + "'";
+}
 
 // Parses the words of one item; returns an error text or empty.
 class ItemParser {

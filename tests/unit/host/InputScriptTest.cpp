@@ -101,6 +101,8 @@ TEST(InputScript, MalformedItemsNameTheirLineAndTheFault) {
       {"at 5 mouse 0 -1", "--input line 1: bad mouse y '-1' (0 to 479)"},
       {"at 5 mouse 1 2 middle", "--input line 1: unknown mouse buttons 'middle' (left, right, both or none)"},
       {"at 5 mouse 1 2 left right", "--input line 1: unexpected 'right' after the event"},
+      {"\x1b[2J\x7f\xc3\xa9 key a", "--input line 1: expected 'at MS' or 'frame N', not '\\x1B[2J\\x7F\\xC3\\xA9'"},
+      {"at 5 key \x07", "--input line 1: unknown key '\\x07'"},
   };
   for (const Bad& c : CASES) {
     SCOPED_TRACE(c.text);
