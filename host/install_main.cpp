@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return fail(parsed.error);
   const host::Options& options = parsed.options;
   if (options.help) {
-    std::fputs(host::helpText(host::Program::Install).c_str(), stdout);
+    std::fputs(host::helpText(host::Program::Install, argc > 0 ? argv[0] : "").c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return fail(parsed.error);
   const host::Options& options = parsed.options;
   if (options.help) {
-    std::string_view command = argc > 0 ? argv[0] : "play";
-    command.remove_prefix(std::min(command.size(), command.rfind('/') + 1));
-    std::fputs(host::helpText(host::Program::Play, command).c_str(), stdout);
+    std::fputs(host::helpText(host::Program::Play, argc > 0 ? argv[0] : "").c_str(), stdout);
     return 0;
   }
   if (options.listAdapters) {

@@ -1,5 +1,6 @@
 #include "host/lib/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <functional>
@@ -253,6 +254,7 @@ std::string adapterLines(size_t indent, size_t width) {
 }  // namespace
 
 std::string helpText(Program program, std::string_view command) {
+  command.remove_prefix(std::min(command.size(), command.rfind('/') + 1));  // the name the user typed
   const std::string name(command.empty() ? (program == Program::Play ? "play" : "install") : command);
   if (program == Program::Play)
     return "Usage: " + name + " [host options] filename [-sn] [-ln] [-g]\n"
@@ -310,7 +312,7 @@ std::string helpText(Program program, std::string_view command) {
            "      70 ms frames, keep the last picture\n"
            "  " + name + " --video=headless --dump=out --frames=50 intro.flc\n"
            "      the first 50 frames as PNGs in out/\n";
-  return "Usage: install [host options]\n"
+  return "Usage: " + name + " [host options]\n"
          "\n"
          "Host options:\n"
          "  --drive=X:DIR                map drive X to a host directory (repeatable; C: is /)\n"

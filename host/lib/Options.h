@@ -58,7 +58,8 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(Program program, const std::vector<std::string>& args);
-// `command`: the name the user ran ("flick-play" once installed); empty for the build's own.
+// `command`: what the user ran (argv[0]; its folder is left out), "flick-play" once
+// installed; empty for the build's own name.
 std::string helpText(Program program, std::string_view command = {});
 
 }  // namespace host

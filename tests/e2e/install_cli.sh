@@ -36,7 +36,14 @@ expect "bad escape" 2 '' "install: --keys: unknown escape '\\\\q'\n" -- "$instal
 expect "missing drive folder" 2 '' "install: --drive=D:$tmp/none: not a directory\n" -- "$install" --ui=headless "--drive=D:$tmp/none"
 expect "arguments are the program's, which reads none" 27 '' '' -- "${run[@]}" extra /x '--keys=\e'
 expect "terminal with keys" 2 '' 'install: --keys and --screens are for --ui=headless\n' -- "$install" --ui=terminal --keys=x
-"$install" --help | head -1 | grep -q '^Usage: install' && echo "ok   help" || { echo "FAIL help"; failures=$((failures + 1)); }
+for run_as in "$install" "$(dirname "$install")/bin/install"; do
+  # The usage line names the command as it was run: another "install" is on the user's PATH.
+  if [ "$("$run_as" --help | head -1)" = "Usage: $(basename "$run_as") [host options]" ]; then
+    echo "ok   help as $(basename "$run_as")"
+  else
+    echo "FAIL help as $run_as: $("$run_as" --help | head -1)"; failures=$((failures + 1))
+  fi
+done
 
 # The screens: one dump of 51 lines per key read, in order.
 rm -rf "$dst/GAME"

@@ -40,6 +40,21 @@ TEST(HostOptions, AfterADoubleDashEveryWordIsTheProgramsAndTheHelpSaysSo) {
   EXPECT_NE(host::helpText(Program::Play).find("\n  --  "), std::string::npos);
 }
 
+TEST(HostOptions, TheHelpsUsageLineNamesTheCommandAsItWasRun) {
+  struct Case {
+    Program program;
+    std::string command, usage;
+  } cases[] = {
+      {Program::Play, "", "Usage: play [host options]"},
+      {Program::Play, "/usr/bin/flick-play", "Usage: flick-play [host options]"},
+      {Program::Install, "", "Usage: install [host options]\n"},
+      {Program::Install, "/usr/local/bin/flick-install", "Usage: flick-install [host options]\n"},
+      {Program::Install, "build/bin/install", "Usage: install [host options]\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::helpText(c.program, c.command).rfind(c.usage, 0), 0u) << c.command;
+}
+
 TEST(HostOptions, TimeDefaultsFollowTheVideo) {
   EXPECT_EQ(host::parseOptions(Program::Play, {}).options.machine.time, machine::TimeMode::Real);
   EXPECT_EQ(host::parseOptions(Program::Play, {"--video=headless", "--time=real"}).options.machine.time,
