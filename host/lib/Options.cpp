@@ -290,8 +290,9 @@ std::string helpText(Program program, std::string_view command) {
            "  --input=FILE, --input-text=TEXT   scripted keys and mouse\n"
            "  --idle-limit=S               headless: end after S machine seconds idle, 0 to 1000000\n"
            "                               (default 30)\n"
-           "  --frames=N, --duration=S     end after N frames or S machine seconds (status 124);\n"
-           "                               headless -l0 with neither ends after 100000 frames\n"
+           "  --frames=N, --duration=S     end after N frames or S machine seconds (up to 1000000)\n"
+           "                               with status 124; headless -l0 with neither ends after\n"
+           "                               100000 frames\n"
            "  --error-status               exit 1 when the player reported an error\n"
            "  --adapter=NAME               the video board (default vesa):\n" +
            adapterLines(31, 60) +

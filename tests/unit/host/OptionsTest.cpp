@@ -107,6 +107,7 @@ TEST(HostOptions, TheHelpGivesTheBoundsEachOptionTakes) {
   } cases[] = {
       {Program::Play, "--scale", "N 1 to 16", {"1", "16"}, {"0", "17"}},
       {Program::Play, "--idle-limit", "0 to 1000000", {"0", "1000000"}, {"-1", "1000001"}},
+      {Program::Play, "--duration", "up to 1000000", {"0.001", "1000000"}, {"0", "1000001"}},
       {Program::Play, "--vram-kb", "256 to 4096 in steps of 256", {"256", "4096"}, {"0", "4352", "300"}},
       {Program::Play, "--vesa-granularity", "1 to 64 in powers of 2", {"1", "64"}, {"0", "128", "48"}},
       {Program::Play, "--conventional-kb", "16 to 640", {"16", "640"}, {"15", "641"}},
@@ -117,9 +118,10 @@ TEST(HostOptions, TheHelpGivesTheBoundsEachOptionTakes) {
   };
   for (const auto& c : cases) {
     const std::string help = host::helpText(c.program);
-    const size_t line = help.find("\n  " + c.option + "=");
-    ASSERT_NE(line, std::string::npos) << c.option;
-    const std::string text = help.substr(line + 1, help.find("\n", line + 1) - line - 1);
+    const size_t at = help.find(" " + c.option + "=");
+    ASSERT_NE(at, std::string::npos) << c.option;
+    const size_t line = help.rfind('\n', at) + 1;
+    const std::string text = help.substr(line, help.find('\n', at) - line);
     EXPECT_NE(text.find(c.bounds), std::string::npos) << text;
     for (const auto& v : c.taken)
       EXPECT_EQ(host::parseOptions(c.program, {c.option + "=" + v}).error, "") << c.option << "=" << v;
