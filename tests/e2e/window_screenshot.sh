@@ -45,23 +45,26 @@ for _ in $(seq 200); do
 done
 [ -n "$window" ] || fail "no visible play window"
 [ -f "$work/dump/000001.png" ] || fail "play dumped no frame"
-sleep 0.5  # at least one refresh after the frame went to display memory
-
-import -window "$window" "$work/shot.png"
-read -r width height < <(identify -format '%w %h\n' "$work/shot.png")
-[ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the window is ${width}x${height}, not 1280x960"
-
-# The window shows one of the frames played so far, pixel for pixel.
-matched=""
-for frame in "$work"/dump/[0-9]*.png; do
-  "$CONVERT" "$frame" -scale 200% "$work/expected.png"
-  ae=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 || true)
-  if [ "$ae" = 0 ]; then
-    matched=$frame
-    break
-  fi
+# The window shows one of the frames played so far, pixel for pixel. A shot
+# may catch the window between a frame and its refresh, or mid-update on a
+# loaded machine: look again (for at most 10 s) until one matches.
+matched="" shots=0
+for _ in $(seq 20); do
+  import -window "$window" "$work/shot.png"
+  shots=$((shots + 1))
+  read -r width height < <(identify -format '%w %h\n' "$work/shot.png")
+  [ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the window is ${width}x${height}, not 1280x960"
+  for frame in "$work"/dump/[0-9]*.png; do
+    "$CONVERT" "$frame" -scale 200% "$work/expected.png"
+    ae=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 || true)
+    if [ "$ae" = 0 ]; then
+      matched=$frame
+      break 2
+    fi
+  done
+  sleep 0.5
 done
-[ -n "$matched" ] || fail "the window shows no frame of display memory (frames: $(ls "$work"/dump/*.png | wc -l))"
+[ -n "$matched" ] || fail "the window shows no frame of display memory ($shots shots; frames: $(ls "$work"/dump/*.png | wc -l))"
 
 escape_ends_play "$window"
 grep -q ' frame ' "$work/dump/index.txt" || fail "index.txt lists no frame"
