@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   } else {
     headless = std::make_unique<host::HeadlessInstallHost>(keys.bytes);
     if (!options.screensFile.empty()) {
-      std::string error = headless->openScreens(options.screensFile);
+      std::string error = host::refuseScreensOverDirectives(options.screensFile, host::currentDirectory());
+      if (error.empty()) error = headless->openScreens(options.screensFile);
       if (!error.empty()) return fail(error);
     }
     hostIo = headless.get();

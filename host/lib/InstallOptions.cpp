@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 namespace host {
 
@@ -67,6 +70,19 @@ std::string applyDrives(const Options& options, machine::DosFiles& files) {
     if (!files.driveMapped(free.letter))
       return "--free names drive " + std::string(1, free.letter) + ":, which is not mapped";
     files.setFreeBytes(free.letter, free.bytes);
+  }
+  return "";
+}
+
+std::string refuseScreensOverDirectives(const std::string& screens, const std::string& workingDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(workingDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::error_code same;
+    if (name == "INSTALL.DAT" && fs::equivalent(screens, it->path(), same))
+      return "--screens=" + screens + " is the directive file install reads; give another name";
   }
   return "";
 }

@@ -21,6 +21,11 @@ DecodedKeys decodeKeys(std::string_view text);
 // machine's drives. An error text, empty when all were applied.
 std::string applyDrives(const Options& options, machine::DosFiles& files);
 
+// --screens is written from the start, before the installer reads its
+// directive file: naming that file (INSTALL.DAT in `workingDir`, in any case)
+// would empty it. An error text, empty when `screens` is another file.
+std::string refuseScreensOverDirectives(const std::string& screens, const std::string& workingDir);
+
 struct UiChoice {
   bool terminal = false;
   std::string error;

@@ -35,6 +35,18 @@ expect "unknown option" 2 '' "install: unknown option '--frob' (see --help)\n" -
 expect "bad escape" 2 '' "install: --keys: unknown escape '\\\\q'\n" -- "$install" --ui=headless '--keys=\q'
 expect "missing drive folder" 2 '' "install: --drive=D:$tmp/none: not a directory\n" -- "$install" --ui=headless "--drive=D:$tmp/none"
 expect "arguments are the program's, which reads none" 27 '' '' -- "${run[@]}" extra /x '--keys=\e'
+# The screens over the directive file would empty it before it is read.
+cp INSTALL.DAT "$tmp/directives.orig"
+for name in INSTALL.DAT ./INSTALL.DAT "$src/INSTALL.DAT"; do
+  expect "screens over the directive file: $name" 2 '' \
+    "install: --screens=$name is the directive file install reads; give another name\n" -- "${run[@]}" --keys=x "--screens=$name"
+done
+mv INSTALL.DAT install.dat
+expect "screens over the directive file in lower case" 2 '' \
+  "install: --screens=install.dat is the directive file install reads; give another name\n" -- "${run[@]}" --keys=x --screens=install.dat
+mv install.dat INSTALL.DAT
+if cmp -s INSTALL.DAT "$tmp/directives.orig"; then echo "ok   the directive file is untouched"; else
+  echo "FAIL the directive file was changed"; failures=$((failures + 1)); fi
 expect "terminal with keys" 2 '' 'install: --keys and --screens are for --ui=headless\n' -- "$install" --ui=terminal --keys=x
 for run_as in "$install" "$(dirname "$install")/bin/install"; do
   # The usage line names the command as it was run: another "install" is on the user's PATH.
