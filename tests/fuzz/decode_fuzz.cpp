@@ -31,6 +31,7 @@ namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
 constexpr uint32_t RECORDS_PER_PASS = 16;
+constexpr uint32_t CLEAR_AT_END = 0x10000;  // a bit of the header's file size
 
 struct Region {
   uint32_t from, to;  // linear, half open
@@ -201,9 +202,12 @@ void Play(World& w, const std::string& name, size_t size) {
     s.WindowPos = s.LoopPointPos;
     PlayPass(p, records - 1, loopPointSaved, keysLeft);
   }
-  // The fade waits for 15 retraces of machine time: only when asked for.
+  // The fade waits for 15 retraces of machine time, and the clear writes all
+  // of the rectangle (which the reset then copies back): each only when the
+  // header asks for it, in bits of the file size that the player never
+  // reads. A black chunk reaches the same clear after any decoder's work.
   if ((header.file_size & 0xFFFF) == 0xFADE) play::FadeOut(p);
-  play::FillBlack(p);
+  if (header.file_size & CLEAR_AT_END) play::FillBlack(p);
   if (!SameAsKept(p.machine.memory, w.guarded, w.image)) {
     std::fprintf(stderr, "the program image was written outside the decoder's buffers\n");
     std::abort();
