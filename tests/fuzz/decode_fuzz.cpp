@@ -32,6 +32,7 @@ namespace {
 constexpr uint8_t UNTOUCHED = 0xA5;
 constexpr uint32_t RECORDS_PER_PASS = 16;
 constexpr uint32_t CLEAR_AT_END = 0x10000;  // a bit of the header's file size
+constexpr const char* INPUT_NAME = "INPUT.FLC";
 
 struct Region {
   uint32_t from, to;  // linear, half open
@@ -169,6 +170,10 @@ struct World {
     std::memset(vram.data(), UNTOUCHED, vram.size());
     guarded = GuardedRegions(p);
     image = Snapshot(m.memory, guarded);
+    // The input's file is there when kept, empty: each input is written into
+    // the room the largest so far left, not into a new allocation whose
+    // fresh pages fault in.
+    fuzz.writeFile(INPUT_NAME, nullptr, 0);
     fuzz.keep();
   }
 };
@@ -220,6 +225,6 @@ void Play(World& w, const std::string& name, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   world.fuzz.reset();
-  Play(world, world.fuzz.writeFile("INPUT.FLC", data, size), size);
+  Play(world, world.fuzz.writeFile(INPUT_NAME, data, size), size);
   return 0;
 }
