@@ -5,8 +5,9 @@
 // machine time and every device's registers (machine::DeviceState: timer,
 // VGA, DAC, the board's chip, the mode), open files, drive mappings, its
 // files, the key buffer, the mouse and the host's scripted input (its poll
-// count from 0), so that no input's run depends on those before it. Making and starting
-// a machine per input would cost far more than most inputs take to run.
+// count from 0), so that no input's run depends on those before it. Making
+// and starting a machine per input would cost far more than most inputs
+// take to run.
 // Its files are in memory: no input reaches the host's own, and none costs
 // a system call.
 #include <cstddef>
