@@ -66,18 +66,30 @@ struct X86Runner::Emulator {
     m.memory.write8(lin, v);
   }
 
+  // Whether `bytes` bytes from `lin` (masked) miss the display window; past
+  // the end of memory they wrap to its start, below the window.
+  static bool missesWindow(uint32_t lin, unsigned bytes) { return lin >= WINDOW_END || lin + bytes <= WINDOW_START; }
+
   static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     Machine& m = runnerOf(emu).m_;
     unsigned bytes = (type & 0xFF) == X86EMU_MEMIO_16 ? 2 : (type & 0xFF) == X86EMU_MEMIO_32 ? 4 : 1;
     switch (type & ~0xFFu) {
       case X86EMU_MEMIO_R:
       case X86EMU_MEMIO_X: {
+        if (missesWindow(addr & Memory::MASK, bytes)) {
+          *val = m.memory.load(addr, bytes);
+          return 0;
+        }
         uint32_t v = 0;
         for (unsigned i = 0; i < bytes; ++i) v |= uint32_t(readByte(m, addr + i)) << (8 * i);
         *val = v;
         return 0;
       }
       case X86EMU_MEMIO_W:
+        if (missesWindow(addr & Memory::MASK, bytes)) {
+          m.memory.store(addr, *val, bytes);
+          return 0;
+        }
         for (unsigned i = 0; i < bytes; ++i) writeByte(m, addr + i, uint8_t(*val >> (8 * i)));
         return 0;
       case X86EMU_MEMIO_I: {

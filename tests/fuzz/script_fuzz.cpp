@@ -86,6 +86,16 @@ bool OnlyBytes(const uint8_t* from, size_t n, uint8_t a, uint8_t b) {
   return true;
 }
 
+// Whether display memory past the screen holds only UNTOUCHED or 0 (a mode
+// set clears it). Pages not marked written since the reset hold what was
+// kept (the reset's own check stands behind the marks): only marked ones are read.
+bool PastScreenUntouched(const machine::Vga& vga) {
+  constexpr uint32_t FRAME = 640 * 480;
+  for (uint32_t from = 0, to = FRAME; vga.written().nextRun(to, from, to);)
+    if (!OnlyBytes(vga.pixels() + from, to - from, UNTOUCHED, 0)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,9 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.run("C:\\PLAY.EXE", " S.FLC -g", play::ImageLayout::TOTAL_PARAS,
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   bool routines = std::memchr(data, 0xFB, size) != nullptr;
-  constexpr size_t FRAME = 640 * 480;
-  std::span<const uint8_t> vram(m.vga.pixels(), m.vga.vramSize());
-  if (!routines && !OnlyBytes(vram.data() + FRAME, vram.size() - FRAME, UNTOUCHED, 0)) {  // a mode set clears it
+  if (!routines && !PastScreenUntouched(m.vga)) {
     std::fprintf(stderr, "display memory past the screen written\n");
     std::abort();
   }
