@@ -102,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
   fuzzing::FuzzMachine& fuzz = world.fuzz;
-  fuzz.reset();
   size_t events = std::min<size_t>(data[0] & 15, (size - 1) / 4);
   WriteScript(fuzz, data + 1 + 4 * events, size - 1 - 4 * events);
 
@@ -117,5 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "display memory past the screen written\n");
     std::abort();
   }
+  // Put back now, not at the next input: what this one allocated (its file,
+  // its events, what its run left) is freed within its own run, so libFuzzer
+  // sees as many frees as allocations and does not run it again to look for
+  // a leak.
+  fuzz.reset();
   return 0;
 }
