@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,33 +361,54 @@ FileBodies BodiesOf(const std::string& path) {
   return fb;
 }
 
+// The picture or colour decoder of a chunk type, on one body.
+void DecodeOne(play::Player& p, uint16_t type, std::span<const uint8_t> in) {
+  switch (type) {
+    case play::CHUNK_COLOUR: play::DecodeColour(p, in); break;
+    case play::CHUNK_WORD_DELTA: play::DecodeWordDelta(p, in); break;
+    case play::CHUNK_LINE_DELTA: play::DecodeLineDelta(p, in); break;
+    case play::CHUNK_BLACK: play::FillBlack(p); break;
+    case play::CHUNK_BYTE_RUN: play::DecodeByteRun(p, in); break;
+    case play::CHUNK_COPY: play::CopyRows(p, in); break;
+    default: break;
+  }
+}
+
 // The bodies of a file named on the command line decoded one after the
 // other by the picture and colour decoders (no expansion): frames per second
-// of that part of playback.
+// of that part of playback, and the microseconds a frame each decoder takes
+// (each body timed on its own in passes of their own, the fastest pass kept).
 void BM_FileDecode(benchmark::State& state, const std::string& path) {
   FileBodies fb = BodiesOf(path);
   auto b = std::make_unique<Bench>();
   b->placeAnimation(fb.width, fb.height);
   play::Player& p = b->player;
   auto decode = [&] {
-    for (const auto& [type, body] : fb.bodies) {
-      std::span<const uint8_t> in(body);
-      switch (type) {
-        case play::CHUNK_COLOUR: play::DecodeColour(p, in); break;
-        case play::CHUNK_WORD_DELTA: play::DecodeWordDelta(p, in); break;
-        case play::CHUNK_LINE_DELTA: play::DecodeLineDelta(p, in); break;
-        case play::CHUNK_BLACK: play::FillBlack(p); break;
-        case play::CHUNK_BYTE_RUN: play::DecodeByteRun(p, in); break;
-        case play::CHUNK_COPY: play::CopyRows(p, in); break;
-        default: break;
-      }
-    }
+    for (const auto& [type, body] : fb.bodies) DecodeOne(p, type, body);
     benchmark::ClobberMemory();
   };
   for (auto _ : state) decode();
   auto [tDecode] = BestSecondsPer(decode);
   state.counters["frames"] = double(fb.frames);
   state.counters["frames_per_s"] = double(fb.frames) / tDecode;
+  using Clock = std::chrono::steady_clock;
+  std::map<uint16_t, double> best;
+  for (int pass = 0; pass < 7; ++pass) {
+    std::map<uint16_t, double> spent;
+    for (const auto& [type, body] : fb.bodies) {
+      auto start = Clock::now();
+      DecodeOne(p, type, body);
+      benchmark::ClobberMemory();
+      spent[type] += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    for (const auto& [type, seconds] : spent)
+      best[type] = pass == 0 ? seconds : std::min(best[type], seconds);
+  }
+  for (const auto& [type, seconds] : best) {
+    std::string name = tools::chunkTypeName(type);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    state.counters["us_per_frame_" + name] = seconds * 1e6 / double(fb.frames);
+  }
 }
 
 }  // namespace

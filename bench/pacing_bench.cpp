@@ -2,6 +2,7 @@
 // Plays a 70 ms-per-frame animation on a real-time machine and reports the
 // median and 99th percentile of |frame start - deadline| in microseconds.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +34,30 @@ double percentile(std::vector<double> v, double q) {
   return v[size_t(std::min<double>(double(v.size() - 1), std::floor(q * double(v.size()))))];
 }
 
+bool ParseFrames(const char* text, unsigned& frames) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long n = std::strtoul(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || n < 3 || n > 100000) return false;
+  frames = unsigned(n);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned frames = argc > 1 ? unsigned(std::stoul(argv[1])) : 100;
+  unsigned frames = 100;
+  if (argc > 2 || (argc == 2 && !ParseFrames(argv[1], frames))) {
+    std::fprintf(stderr, "usage: pacing_bench [FRAMES]   (FRAMES from 3 to 100000, default 100)\n");
+    return 2;
+  }
   tools::WriterOptions options;
   options.speed = 70;
   auto written = tools::writeAnimation(tools::cartoonFrames(640, 480, frames, 3), options);
-  if (!written.ok()) return 1;
+  if (!written.ok()) {
+    std::fprintf(stderr, "pacing_bench: the animation could not be written\n");
+    return 1;
+  }
   std::string path = "/tmp/flick-pacing.ct";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(written.file.data()),
                                               std::streamsize(written.file.size()));
@@ -63,7 +80,10 @@ int main(int argc, char** argv) {
     offsets.push_back(std::fabs(late));
     earliest = std::max(earliest, -late);
   }
-  if (offsets.empty()) return 1;
+  if (offsets.empty()) {
+    std::fprintf(stderr, "pacing_bench: the player showed %zu frames, too few to time\n", timing.frameTimes.size());
+    return 1;
+  }
   if (std::getenv("FLICK_PACING_LIST"))
     for (size_t k = 1; k < timing.frameTimes.size(); ++k)
       std::printf("%zu %.0f\n", k, double(timing.frameTimes[k] - timing.frameTimes[k - 1]) / 1000.0);
