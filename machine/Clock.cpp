@@ -17,6 +17,13 @@ void Clock::wait(int64_t ns) {
     host_.sleepNanos(ns);
 }
 
+void Clock::setNow(int64_t ns) {
+  if (mode_ == TimeMode::Virtual)
+    virtualNow_ = ns;
+  else
+    hostStart_ = host_.monotonicNanos() - ns;
+}
+
 uint64_t Clock::pitClocks() {
   unsigned __int128 ns = static_cast<unsigned __int128>(startTimeOfDay_ + now());
   return static_cast<uint64_t>(ns * PIT_HZ_NUM / (PIT_HZ_DEN * 1'000'000'000ull));

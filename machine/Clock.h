@@ -36,6 +36,9 @@ class Clock {
   }
   // Lets machine time pass by `ns`: sleeps in real time.
   void wait(int64_t ns);
+  // Machine time from now on counted as if `ns` had passed since start: for
+  // a machine put back to a state it kept, time with it.
+  void setNow(int64_t ns);
 
   // Timer input clocks since the midnight before the machine started.
   uint64_t pitClocks();

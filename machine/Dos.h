@@ -61,6 +61,27 @@ class Dos {
 
   void setStartDate(std::chrono::sys_days day) { startDay_ = day; }
 
+  // What DOS carries from one call to the next: the day last reported, a
+  // key's pending second byte, when the clock and the mouse were last read.
+  // Kept and put back with machine time, as one would be wrong without the other.
+  struct Carried {
+    uint64_t reportedDay;
+    bool pendingScan;
+    uint8_t scan;
+    int64_t lastClockRead, lastHostPoll, lastMouseRead;
+  };
+  Carried carried() const {
+    return {reportedDay_, pendingScan_, scan_, lastClockRead_, lastHostPoll_, lastMouseRead_};
+  }
+  void restore(const Carried& c) {
+    reportedDay_ = c.reportedDay;
+    pendingScan_ = c.pendingScan;
+    scan_ = c.scan;
+    lastClockRead_ = c.lastClockRead;
+    lastHostPoll_ = c.lastHostPoll;
+    lastMouseRead_ = c.lastMouseRead;
+  }
+
   // INT 21h in register form, for code run by the x86 runner: the services
   // above and the file and memory calls, with DOS's registers, carry flag
   // and error codes. A function it does not know sets carry with AX = 1.

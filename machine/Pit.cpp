@@ -9,12 +9,12 @@ constexpr uint16_t DATA_PORT = 0x40;
 constexpr uint16_t CONTROL_PORT = 0x43;
 }  // namespace
 
-Pit::Pit(Clock& clock) : clock_(clock) {}
+Pit::Pit(Clock& clock) : clock_(&clock) {}
 
-uint64_t Pit::ticksSinceStartMidnight() { return tickBase_ + (clock_.pitClocks() - epoch_) / reload_; }
+uint64_t Pit::ticksSinceStartMidnight() { return tickBase_ + (clock_->pitClocks() - epoch_) / reload_; }
 
 uint16_t Pit::currentCount() {
-  uint64_t phase = (clock_.pitClocks() - epoch_) % reload_;
+  uint64_t phase = (clock_->pitClocks() - epoch_) % reload_;
   uint64_t count;
   if (mode_ == 3 || mode_ == 7)
     // Square wave: the counter falls by two, twice per period.
@@ -25,7 +25,7 @@ uint16_t Pit::currentCount() {
 }
 
 void Pit::load(uint32_t count) {
-  uint64_t now = clock_.pitClocks();
+  uint64_t now = clock_->pitClocks();
   tickBase_ = tickBase_ + (now - epoch_) / reload_;
   epoch_ = now;
   reload_ = count == 0 ? 0x10000 : count;

@@ -10,6 +10,7 @@ namespace machine {
 
 class Clock;
 
+// Copyable: a machine put back to a kept state assigns the kept timer.
 class Pit : public PortDevice {
  public:
   explicit Pit(Clock& clock);
@@ -29,7 +30,7 @@ class Pit : public PortDevice {
  private:
   void load(uint32_t count);
 
-  Clock& clock_;
+  Clock* clock_;
   uint8_t mode_ = 3;    // the BIOS leaves the square-wave mode
   uint8_t access_ = 3;  // low byte then high byte
   uint32_t reload_ = 0x10000;

@@ -47,6 +47,8 @@ class VideoBios {
 
   // The mode number last set, as function 0Fh (low byte) and 4F03h report it.
   uint16_t mode() const { return mode_; }
+  // The mode as recorded, put back with the board's registers (no mode set).
+  void restoreMode(uint16_t mode) { mode_ = mode; }
   // How many mode sets have run, for observers of the mode-set path.
   uint64_t modeSets() const { return modeSets_; }
 

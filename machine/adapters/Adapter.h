@@ -42,6 +42,12 @@ class Adapter : public Chipset {
   // The hooks the VGA core calls for this board's registers.
   virtual Chipset& registers() { return *this; }
 
+  // A copy of the board's own registers, and those put back from a copy of
+  // a board of the same kind: for a machine brought back to a state it kept.
+  // Every board the factory builds has them (BoardCopy); another gives null.
+  virtual std::unique_ptr<Adapter> clone() const { return nullptr; }
+  virtual void restore(const Adapter& /*kept*/) {}
+
  protected:
   // The chip's 640x480x256 mode number for a standard mode set (AH=00h);
   // 0 when it has none in that form.
@@ -65,6 +71,14 @@ class Adapter : public Chipset {
 class AdapterLayer : public Adapter {
  public:
   AdapterLayer(unsigned vramKb, std::unique_ptr<Adapter> chip) : Adapter(vramKb), chip_(std::move(chip)) {}
+  // The chip is copied with the layer, and put back in place (the machine's
+  // far calls keep pointing at the same objects).
+  AdapterLayer(const AdapterLayer& other) : Adapter(other), chip_(other.chip_ ? other.chip_->clone() : nullptr) {}
+  AdapterLayer& operator=(const AdapterLayer& other) {
+    Adapter::operator=(other);
+    if (chip_ && other.chip_) chip_->restore(*other.chip_);
+    return *this;
+  }
 
   bool in(Vga& vga, uint16_t port, uint8_t& value) final { return chip_ && chip_->in(vga, port, value); }
   bool out(Vga& vga, uint16_t port, uint8_t value) final { return chip_ && chip_->out(vga, port, value); }
@@ -87,6 +101,16 @@ class AdapterLayer : public Adapter {
 
  private:
   std::unique_ptr<Adapter> chip_;
+};
+
+// The copy and restore of a board kind `Self` (derived from `Base`), from
+// its own copy constructor and assignment.
+template <class Self, class Base = Adapter>
+class BoardCopy : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Adapter> clone() const override { return std::make_unique<Self>(static_cast<const Self&>(*this)); }
+  void restore(const Adapter& kept) override { static_cast<Self&>(*this) = dynamic_cast<const Self&>(kept); }
 };
 
 }  // namespace machine

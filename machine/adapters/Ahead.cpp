@@ -14,10 +14,10 @@ namespace {
 
 constexpr uint8_t GFX_SET_RESET = 0x00, GFX_ENABLE = 0x0F, OPEN = 0x20, BANK_B = 0x0D, MISC_BANK_BIT0 = 0x20;
 
-class Ahead : public Adapter {
+class Ahead : public BoardCopy<Ahead> {
  public:
   Ahead(unsigned vramKb, uint8_t revision)
-      : Adapter(vramKb, "AHEAD SYSTEMS VGA"), revision_(uint8_t(revision & 0x0F)) {}
+      : BoardCopy(vramKb, "AHEAD SYSTEMS VGA"), revision_(uint8_t(revision & 0x0F)) {}
 
   bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Graphics) return false;

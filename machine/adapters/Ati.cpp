@@ -13,9 +13,9 @@ namespace {
 
 constexpr uint16_t INDEX_PORT = 0x1CE;
 
-class Ati : public IndexedChip {
+class Ati : public BoardCopy<Ati, IndexedChip> {
  public:
-  explicit Ati(unsigned vramKb) : IndexedChip(vramKb, "ATI VGA WONDER", {INDEX_PORT, 0xFF, 0x00, 0xBB, 0x20, 0xB2}) {}
+  explicit Ati(unsigned vramKb) : BoardCopy(vramKb, "ATI VGA WONDER", {INDEX_PORT, 0xFF, 0x00, 0xBB, 0x20, 0xB2}) {}
 
   std::vector<PortRange> extraPorts() const override { return {{INDEX_PORT, uint16_t(INDEX_PORT + 1)}}; }
 

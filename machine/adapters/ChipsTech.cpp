@@ -17,9 +17,9 @@ namespace {
 constexpr uint16_t SETUP_PORT = 0x46E8, ENABLE_PORT = 0x103, INDEX_PORT = 0x3D6, DATA_PORT = 0x3D7;
 constexpr uint8_t SETUP_MODE = 0x10, EXTENSIONS_ON = 0x80, BANK = 0x10, CHIP_82C452 = 0x20;
 
-class ChipsTech : public Adapter {
+class ChipsTech : public BoardCopy<ChipsTech> {
  public:
-  explicit ChipsTech(unsigned vramKb) : Adapter(vramKb, "CHIPS AND TECHNOLOGIES VGA") {}
+  explicit ChipsTech(unsigned vramKb) : BoardCopy(vramKb, "CHIPS AND TECHNOLOGIES VGA") {}
 
   std::vector<PortRange> extraPorts() const override {
     return {{SETUP_PORT, uint16_t(SETUP_PORT + 1)}, {ENABLE_PORT, uint16_t(ENABLE_PORT + 1)}};

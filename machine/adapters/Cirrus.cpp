@@ -13,9 +13,9 @@ namespace {
 
 constexpr uint8_t CRTC_START_HIGH = 0x0C, CRTC_KEY = 0x1F, SEQ_KEY = 0x06, KEY_XOR = 0xEA;
 
-class Cirrus : public Adapter {
+class Cirrus : public BoardCopy<Cirrus> {
  public:
-  explicit Cirrus(unsigned vramKb) : Adapter(vramKb, "CIRRUS LOGIC VGA") {}
+  explicit Cirrus(unsigned vramKb) : BoardCopy(vramKb, "CIRRUS LOGIC VGA") {}
 
   bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file == VgaRegisterFile::Crtc && index == CRTC_KEY) {

@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint8_t GFX_LOCK = 0x0F, OPEN = 0x05, BANK = 0x45, HAS_256_COLOURS = 0x40;
 
-class Compaq : public Adapter {
+class Compaq : public BoardCopy<Compaq> {
  public:
-  explicit Compaq(unsigned vramKb) : Adapter(vramKb, "COMPAQ VGA") {}
+  explicit Compaq(unsigned vramKb) : BoardCopy(vramKb, "COMPAQ VGA") {}
 
   bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Graphics) return false;

@@ -20,9 +20,9 @@ namespace {
 constexpr uint8_t SEQ_BANK = 0x08, BANK_BIT0 = 0x80, BANK_BIT2 = 0x40, MISC_BANK_BIT1_CLEAR = 0x20;
 constexpr uint8_t EVEREX_EXTENDED_MODE = 0x70, MODE_640X480X256 = 0x30;
 
-class EverexChip : public Adapter {
+class EverexChip : public BoardCopy<EverexChip> {
  public:
-  explicit EverexChip(unsigned vramKb) : Adapter(vramKb, "EVEREX VGA") {}
+  explicit EverexChip(unsigned vramKb) : BoardCopy(vramKb, "EVEREX VGA") {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t&) override {
     return file == VgaRegisterFile::Sequencer && index == SEQ_BANK;
@@ -47,10 +47,10 @@ class EverexChip : public Adapter {
   }
 };
 
-class EverexBios : public AdapterLayer {
+class EverexBios : public BoardCopy<EverexBios, AdapterLayer> {
  public:
   EverexBios(uint16_t board, unsigned vramKb, std::unique_ptr<Adapter> chip)
-      : AdapterLayer(vramKb, std::move(chip)), board_(board) {}
+      : BoardCopy(vramKb, std::move(chip)), board_(board) {}
 
   void install(Machine& machine) override {
     AdapterLayer::install(machine);

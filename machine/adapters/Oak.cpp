@@ -11,9 +11,9 @@ namespace machine {
 
 namespace {
 
-class Oak : public IndexedChip {
+class Oak : public BoardCopy<Oak, IndexedChip> {
  public:
-  explicit Oak(unsigned vramKb) : IndexedChip(vramKb, "OAK VGA", {0x3DE, 0x1F, 0x60, 0x0D, 0x80, 0x11}) {}
+  explicit Oak(unsigned vramKb) : BoardCopy(vramKb, "OAK VGA", {0x3DE, 0x1F, 0x60, 0x0D, 0x80, 0x11}) {}
 
  private:
   uint8_t graphicsMode() const override { return 0x53; }

@@ -15,9 +15,9 @@ namespace {
 constexpr uint8_t FIRST_EXTENSION = 0x09, LAST_EXTENSION = 0x0E, PR0A = 0x09, PR5 = 0x0F;
 constexpr uint8_t UNLOCKED = 0x05;
 
-class Paradise : public Adapter {
+class Paradise : public BoardCopy<Paradise> {
  public:
-  explicit Paradise(unsigned vramKb) : Adapter(vramKb, "PARADISE VGA") {}
+  explicit Paradise(unsigned vramKb) : BoardCopy(vramKb, "PARADISE VGA") {}
 
   void install(Machine& machine) override {
     Adapter::install(machine);

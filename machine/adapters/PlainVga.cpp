@@ -7,9 +7,9 @@ namespace machine {
 
 namespace {
 
-class PlainVga : public Adapter {
+class PlainVga : public BoardCopy<PlainVga> {
  public:
-  using Adapter::Adapter;
+  using BoardCopy::BoardCopy;
 };
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 constexpr uint8_t SEQ_VERSION = 0x0B, SEQ_CONTROL2 = 0x0D, SEQ_CONTROL1 = 0x0E, INVERTED_BIT = 0x02;
 
-class Trident : public Adapter {
+class Trident : public BoardCopy<Trident> {
  public:
-  Trident(unsigned vramKb, uint8_t version) : Adapter(vramKb, "TRIDENT MICROSYSTEMS VGA"), version_(version) {}
+  Trident(unsigned vramKb, uint8_t version) : BoardCopy(vramKb, "TRIDENT MICROSYSTEMS VGA"), version_(version) {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Sequencer) return false;

@@ -11,9 +11,9 @@ namespace {
 constexpr uint16_t SEGMENT_SELECT = 0x3CD;
 constexpr uint8_t SEGMENTS_64K = 0x40;
 
-class Tseng3000 : public Adapter {
+class Tseng3000 : public BoardCopy<Tseng3000> {
  public:
-  explicit Tseng3000(unsigned vramKb) : Adapter(vramKb, "TSENG LABS ET3000") {}
+  explicit Tseng3000(unsigned vramKb) : BoardCopy(vramKb, "TSENG LABS ET3000") {}
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
     if (port != SEGMENT_SELECT) return false;

@@ -15,9 +15,9 @@ namespace {
 constexpr uint16_t SEGMENT_SELECT = 0x3CD, HERCULES_COMPAT = 0x3BF, MODE_CONTROL = 0x3D8;
 constexpr uint8_t KEY_HERCULES = 0x03, KEY_MODE = 0xA0, START_HIGH = 0x33;
 
-class Tseng4000 : public Adapter {
+class Tseng4000 : public BoardCopy<Tseng4000> {
  public:
-  explicit Tseng4000(unsigned vramKb) : Adapter(vramKb, "TSENG LABS ET4000") { crtc_.open = true; }
+  explicit Tseng4000(unsigned vramKb) : BoardCopy(vramKb, "TSENG LABS ET4000") { crtc_.open = true; }
 
   bool in(Vga&, uint16_t port, uint8_t& value) override {
     if (port == SEGMENT_SELECT)

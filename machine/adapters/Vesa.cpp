@@ -21,10 +21,10 @@ constexpr uint16_t OK = 0x004F, FAILED = 0x014F;
 constexpr uint32_t INFO_BYTES = 256, MODE_INFO_BYTES = 256;
 constexpr uint8_t WINDOW_A = 0, WINDOW_B = 1;
 
-class Vesa : public AdapterLayer {
+class Vesa : public BoardCopy<Vesa, AdapterLayer> {
  public:
   Vesa(unsigned vramKb, unsigned granularityKb, std::unique_ptr<Adapter> chip)
-      : AdapterLayer(vramKb, std::move(chip)), granularityKb_(granularityKb) {}
+      : BoardCopy(vramKb, std::move(chip)), granularityKb_(granularityKb) {}
 
   void install(Machine& machine) override {
     AdapterLayer::install(machine);

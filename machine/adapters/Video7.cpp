@@ -21,9 +21,9 @@ constexpr uint8_t SEQ_KEY = 0x06, OPEN_KEY = 0xEA;
 constexpr uint8_t EXT_BANK_HIGH = 0xF6, EXT_BANK_BIT0 = 0xF9, MISC_BANK_BIT1 = 0x20;
 constexpr uint8_t MODE_640X480X256 = 0x67, VIDEO_RAM = 0x80;
 
-class Video7 : public Adapter {
+class Video7 : public BoardCopy<Video7> {
  public:
-  explicit Video7(unsigned vramKb) : Adapter(vramKb, "VIDEO SEVEN VGA") {}
+  explicit Video7(unsigned vramKb) : BoardCopy(vramKb, "VIDEO SEVEN VGA") {}
 
   bool readRegister(Vga&, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
     if (file != VgaRegisterFile::Sequencer) return false;

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a chunk body front to back. Callers test has() once per packet
-// before they read it, so nothing past the body is ever read.
+// Reads a chunk body front to back. Callers test has() before they read,
+// once per packet or once for a run of packets whose most input fits, so
+// nothing past the body is ever read.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,5 +1,6 @@
-// Byte-run rows: decoded straight into display memory where a row lies in
-// one bank, else into a line buffer and copied to the screen.
+// Byte-run rows: decoded straight into display memory where a row and a
+// little after it lie in one bank, else into a line buffer and copied to
+// the screen.
 #include <algorithm>
 #include <cstring>
 
@@ -31,55 +32,59 @@ constexpr SpreadTable SPREAD;
 
 // The most input one step of the fast path reads: a literal of 128 and a run.
 constexpr size_t FAST_STEP_INPUT = 1 + 128 + 2;
+// The most input one packet takes: a literal of 128.
+constexpr size_t MOST_PACKET_INPUT = 1 + 128;
 
-// Rows that lie in one bank and are shown whole are decoded straight into
-// display memory. The others (a row that crosses the bank end, or one cut
-// at the screen's edge) are decoded into one of two buffers with room for a
-// last move past the row's end and copied to the screen. Whichever holds the
-// row before stands for LineBuffer while the chunk runs (a short row keeps
-// the rest of it), and LineBuffer gets the last row at the end.
+// The bytes past a row's used width that decoding it may write over: the
+// caller keeps them and puts them back, so packets up to the row's end take
+// the same whole moves as the rest.
+constexpr uint32_t SLACK = 4 * MOVE;
+
+// Rows that lie in one bank with room for the slack after them, and are
+// shown whole, are decoded straight into display memory. The others (a row
+// near or across the bank end, or one cut at the screen's edge) are decoded
+// into one of two buffers and copied to the screen. Whichever holds the row
+// before stands for LineBuffer while the chunk runs (a short row keeps the
+// rest of it), and LineBuffer gets the last row at the end.
 struct Row {
-  alignas(MOVE) uint8_t bytes[LINE_BUFFER_BYTES + MOVE];
+  alignas(MOVE) uint8_t bytes[LINE_BUFFER_BYTES + SLACK];
 };
 
 // One packet read with a test of the input left; pixels past `width` dropped.
-// False when the body ran out inside it.
-bool CarefulPacket(BodyReader& in, uint8_t* line, uint32_t width, uint32_t& x) {
-  if (!in.has(1)) return false;
+// Gives the column after it; `whole` is false when the body ran out inside it.
+uint32_t CarefulPacket(BodyReader& in, uint8_t* line, uint32_t width, uint32_t x, bool& whole) {
+  whole = false;
+  if (!in.has(1)) return x;
   int n = in.s8();
   if (n >= 0) {
-    if (!in.has(1)) return false;
+    if (!in.has(1)) return x;
     uint8_t value = in.u8();
     if (x < width) std::memset(line + x, value, std::min<uint32_t>(uint32_t(n), width - x));
-    x += uint32_t(n);
-    return true;
+    whole = true;
+    return x + uint32_t(n);
   }
   uint32_t count = uint32_t(-n);
-  bool whole = in.has(count);
+  whole = in.has(count);
   if (!whole) count = uint32_t(in.left());
   const uint8_t* from = in.take(count);
   if (x < width) std::memcpy(line + x, from, std::min(count, width - x));
-  x += count;
-  return whole;
+  return x + count;
 }
 
 // `count` pixels at column x of `line` from `from` (a literal) or the value
-// spread over a move (a run), in whole 16-byte moves where they fit: with
-// Slack up to 15 bytes past the packet may be overwritten (the packets after
-// it write them again, or the row's rest is filled in after); without, no
-// byte past `width` is. Pixels past `width` are dropped.
-template <bool Slack>
-inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* from, size_t stride,
-                      uint32_t count) {
+// spread over a move (a run), in whole 16-byte moves where they end before
+// `width` + SLACK (the bytes past the packet are written again by the
+// packets after it, or put back after the row). Pixels past `width` are
+// dropped.
+inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* from, size_t stride, uint32_t count) {
   // Most packets: two moves, whatever the count, so that no branch waits
   // on it (the packets after write over the rest).
-  if (count <= 2 * MOVE && x + 2 * MOVE <= width) {
+  if (count <= 2 * MOVE && x + 2 * MOVE <= width + SLACK) {
     moves::Move<MOVE>(line + x, from);
     moves::Move<MOVE>(line + x + MOVE, from + stride);
     return;
   }
-  uint32_t moved = Slack ? count : (count + MOVE - 1) & ~(MOVE - 1);
-  if (x + moved <= width) {
+  if (x + count + MOVE <= width + SLACK) {
     for (uint32_t k = 0; k < count; k += MOVE, from += stride) moves::Move<MOVE>(line + x + k, from);
   } else if (x < width) {  // near or past the row's end: only what fits
     uint32_t k = std::min(count, width - x);
@@ -90,67 +95,110 @@ inline void PutPixels(uint8_t* line, uint32_t x, uint32_t width, const uint8_t* 
   }
 }
 
-// Decodes the packets of one row, whose count byte is there, into `line`,
-// of which `width` bytes are used (Slack as for PutPixels). Gives the pixels
-// the packets produced; `whole` is false when the body ran out inside the row.
+// One packet at `at`, which the input surely holds, written as PutPixels
+// does; gives the place after it.
+inline const uint8_t* FastPacket(const uint8_t* at, uint8_t* line, uint32_t width, uint32_t& x) {
+  int32_t n = int8_t(at[0]);
+  if (n >= 0) {
+    PutPixels(line, x, width, SPREAD.bytes[at[1]], 0, uint32_t(n));
+    x += uint32_t(n);
+    return at + 2;
+  }
+  PutPixels(line, x, width, at + 1, MOVE, uint32_t(-n));
+  x += uint32_t(-n);
+  return at + 1 - n;
+}
+
+// Past a literal of -n pixels at `at` and the run after it: at + 3 formed
+// before the count arrives, so the next step waits for one subtraction
+// after the load (left alone, the compiler adds the constant after it).
+inline const uint8_t* PastLiteralAndRun(const uint8_t* at, int32_t n) {
+  const uint8_t* base = at + 3;
+#if defined(__GNUC__)
+  asm("" : "+r"(base));
+#endif
+  return base - n;
+}
+
+// The packets of a row from `at` on, as far as the input surely holds them
+// (Checked: while steps start before `sure`; else the whole row fits), into
+// `line` from column x. Gives the place after them; `packets` and x are
+// what is left and the column reached.
 //
 // Each packet's place depends on the one before, and that chain of loads is
 // what a row costs. The writer follows a literal with a run (a literal ends
 // where a run begins), and a run is always two bytes, so a step takes a
 // literal and the run after it at once: the place after both is known from
 // the literal's count alone, and after a lone run from nothing read. A
-// literal followed by anything but a run is taken alone, the careful way.
-template <bool Slack>
-uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
-  uint32_t packets = in.u8();
-  uint32_t x = 0;
-  whole = true;
-  const uint8_t* at = in.position();
-  // Steps from before `sure` surely fit in the input left: no test each.
-  const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
-  while (packets >= 2 && at < sure) {
+// literal followed by another literal, and the row's last packet, are
+// taken alone.
+template <bool Checked>
+inline const uint8_t* FastPackets(const uint8_t* at, const uint8_t* sure, uint32_t& packets, uint8_t* line,
+                                  uint32_t width, uint32_t& x) {
+  while (packets >= 2 && (!Checked || at < sure)) {
     int32_t n = int8_t(at[0]);
     if (n >= 0) {  // a lone run
-      PutPixels<Slack>(line, x, width, SPREAD.bytes[at[1]], 0, uint32_t(n));
-      x += uint32_t(n);
-      at += 2;
+      at = FastPacket(at, line, width, x);
       --packets;
       continue;
     }
     uint32_t literalPixels = uint32_t(-n);
-    // From n itself, the fewest steps: the next packet's place waits for it.
-    const uint8_t* run = at - ptrdiff_t(n) + 1;
-    uint32_t count = run[0];
-    if (count >= 0x80) {  // two literals in a row: the first alone
-      in.moveTo(at);
-      CarefulPacket(in, line, width, x);
-      at = in.position();
-      --packets;
-      continue;
-    }
-    const uint8_t* spread = SPREAD.bytes[run[1]];
-    if ((literalPixels | count) < 2 * MOVE && x + 4 * MOVE <= width) {
-      // Both in two moves each, with one test (see PutPixels).
+    const uint8_t* next = PastLiteralAndRun(at, n);
+    uint32_t count = next[-2];
+    const uint8_t* spread = SPREAD.bytes[next[-1]];
+    // Both short (n + 31 is below 32 for a literal of at most 31), with room
+    // for two moves each: one test, which a literal after the literal (a
+    // count of 80h or more) fails too.
+    if ((uint32_t(n + 2 * MOVE - 1) | count) < 2 * MOVE && x <= width + SLACK - 4 * MOVE) [[likely]] {
       moves::Move<MOVE>(line + x, at + 1);
       moves::Move<MOVE>(line + x + MOVE, at + 1 + MOVE);
       x += literalPixels;
       moves::Move<MOVE>(line + x, spread);
       moves::Move<MOVE>(line + x + MOVE, spread);
-    } else {
-      PutPixels<Slack>(line, x, width, at + 1, MOVE, literalPixels);
-      x += literalPixels;
-      PutPixels<Slack>(line, x, width, spread, 0, count);
+      x += count;
+      at = next;
+      packets -= 2;
+      continue;
     }
+    if (count >= 0x80) {  // a literal alone
+      at = FastPacket(at, line, width, x);
+      --packets;
+      continue;
+    }
+    PutPixels(line, x, width, at + 1, MOVE, literalPixels);
+    x += literalPixels;
+    PutPixels(line, x, width, spread, 0, count);
     x += count;
-    at = run + 2;
+    at = next;
     packets -= 2;
   }
-  in.moveTo(at);
-  // The row's last packet, and the packets near the body's end.
-  for (; packets != 0; --packets) {
-    whole = CarefulPacket(in, line, width, x);
-    if (!whole) break;
+  if (packets == 1 && (!Checked || at < sure)) {
+    at = FastPacket(at, line, width, x);
+    --packets;
   }
+  return at;
+}
+
+// Decodes the packets of one row, whose count byte is there, into `line`,
+// of which `width` bytes are used and SLACK more may be written over. Gives
+// the pixels the packets produced; `whole` is false when the body ran out
+// inside the row.
+uint32_t DecodeRow(BodyReader& in, uint8_t* line, uint32_t width, bool& whole) {
+  uint32_t packets = in.u8();
+  uint32_t x = 0;
+  whole = true;
+  const uint8_t* at = in.position();
+  // Where every packet of the row could be a literal of 128 and the input
+  // still holds the last step's reads, the input is tested once for the
+  // row; else once a step, and the packets near the body's end one by one.
+  if (in.left() >= packets * MOST_PACKET_INPUT + (FAST_STEP_INPUT - MOST_PACKET_INPUT)) {
+    at = FastPackets<false>(at, nullptr, packets, line, width, x);
+  } else {
+    const uint8_t* sure = in.left() > FAST_STEP_INPUT ? in.end() - FAST_STEP_INPUT : at;
+    at = FastPackets<true>(at, sure, packets, line, width, x);
+  }
+  in.moveTo(at);
+  for (; packets != 0 && whole; --packets) x = CarefulPacket(in, line, width, x, whole);
   return x;
 }
 
@@ -204,8 +252,6 @@ uint32_t DecodeByteRun(Player& p, std::span<const uint8_t> body) {
   spare = &rows[1];
   for (uint32_t y = 0; y < place.shownHeight && in.has(1); ++y) {
     uint32_t screenRow = y + place.originY;
-    bool whole;
-    uint32_t produced;
     uint32_t firstPixel = screenRow * SCREEN_WIDTH + place.originX;
     if (previousShown && (firstPixel >> 16) != p.state.CurrentBank) {
       // The row before is about to leave the window: keep its bytes.
@@ -214,24 +260,26 @@ uint32_t DecodeByteRun(Player& p, std::span<const uint8_t> body) {
       spare = spare == &rows[0] ? &rows[1] : &rows[0];
       previousShown = false;
     }
-    if (shownWhole && (firstPixel & 0xFFFF) + width < BANK_BYTES) {
-      uint32_t at = SelectRowStart(p, place, screenRow);
-      uint8_t* line = p.machine.vga.writeWindow() + at;
-      produced = DecodeRow<false>(in, line, width, whole);
-      // A short row keeps the rest of the row before.
-      if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
-      previous = line;
-      previousShown = true;
-      if (!whole) break;
-      continue;
-    }
+    bool direct = shownWhole && (firstPixel & 0xFFFF) + width + SLACK <= BANK_BYTES;
     uint8_t* line = spare->bytes;
-    produced = DecodeRow<true>(in, line, width, whole);
+    uint8_t after[SLACK];
+    if (direct) {
+      uint32_t at = SelectRowStart(p, place, screenRow);  // before the window is asked for
+      line = p.machine.vga.writeWindow() + at;
+      std::memcpy(after, line + width, SLACK);
+    }
+    bool whole;
+    uint32_t produced = DecodeRow(in, line, width, whole);
+    // A short row keeps the rest of the row before.
     if (produced < width) std::memcpy(line + produced, previous + produced, width - produced);
-    Blit(p, place, line, screenRow);
-    spare = spare == &rows[0] ? &rows[1] : &rows[0];
+    if (direct) {
+      std::memcpy(line + width, after, SLACK);
+    } else {
+      Blit(p, place, line, screenRow);
+      spare = spare == &rows[0] ? &rows[1] : &rows[0];
+    }
     previous = line;
-    previousShown = false;
+    previousShown = direct;
     if (!whole) break;
   }
   std::memcpy(LineBuffer(p), previous, width);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstring>
 // Only where AddressSanitizer turns a 16-byte memcpy into a call: elsewhere
-// the compiler's own moves schedule better (byte run ~30% faster).
+// the compiler's own moves are the same instructions, and the two time the
+// same when run in turn in one process.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define FLICK_VECTOR_MOVES 1

@@ -66,9 +66,7 @@ void FuzzMachine::keep() {
   keptViews_ |= m.memory.handedOut();
   m.memory.clearWritten();
   m.vga.clearWritten();
-  auto dac = m.vga.palette();
-  dac_.assign(dac.begin(), dac.end());
-  graphics_ = m.vga.graphics();
+  devices_.keep();
   keptFiles_ = FilesIn(host.disk, directory_);
   host.disk.keep();
   keptDrives_.clear();
@@ -92,8 +90,16 @@ void FuzzMachine::reset() {
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     if (m.files.driveMapped(letter) && keptDrives_.find(letter) == std::string::npos) m.files.unmapDrive(letter);
   host.disk.restore();
+  // The devices first: the text screen's board afresh writes the BIOS data
+  // and clears display memory, both put back after it.
+  if (!devices_.graphics()) {
+    // A routine may have left the text buffer anywhere, and it lies outside
+    // the memory put back: a board of the same kind afresh, in text mode as
+    // at power-on, before its registers are put back as kept.
+    m.installAdapter(machine::CreateAdapter(m.config.adapter, m.config.vramKb, m.config.vesaGranularityKb));
+  }
+  devices_.restore();
   restoreMemory();
-  restoreDac();
   while (!m.keyboard.empty()) m.keyboard.pop();
   m.mouse = machine::Mouse{};
   // The host as a new one: no input due, polls counted from the start.
@@ -111,16 +117,6 @@ void FuzzMachine::reset() {
 }
 
 void FuzzMachine::restoreMemory() {
-  // The mode first: its set writes the BIOS data and clears display memory,
-  // both put back after it.
-  if (!graphics_) {
-    // A routine may have left the VGA's or the chipset's registers anywhere
-    // (OUT reaches them all): a board of the same kind afresh, in text mode
-    // as at power-on.
-    m.installAdapter(machine::CreateAdapter(m.config.adapter, m.config.vramKb, m.config.vesaGranularityKb));
-  } else if (!m.vga.graphics()) {
-    m.vga.setGraphics(true);
-  }
   machine::WrittenPages pages = keptViews_;
   pages |= m.memory.written();
   uint8_t* mem = m.memory.span(0, memory_.size()).data();
@@ -148,19 +144,6 @@ void FuzzMachine::verifyRestored() {
     std::fprintf(stderr, "display memory was written without its page being marked\n");
     std::abort();
   }
-}
-
-void FuzzMachine::restoreDac() {
-  // The entries from the first that differs to the last, loaded as a program
-  // would through the ports, then the write index where a full load leaves it.
-  auto dac = m.vga.palette();
-  auto first = std::mismatch(dac.begin(), dac.end(), dac_.begin()).first;
-  if (first != dac.end()) {
-    size_t from = size_t(first - dac.begin()) / 3, to = dac_.size() / 3;
-    while (to > from && std::equal(dac.begin() + 3 * (to - 1), dac.begin() + 3 * to, dac_.begin() + 3 * (to - 1))) --to;
-    m.vga.loadDac(uint8_t(from), std::span<const uint8_t>(dac_).subspan(3 * from, 3 * (to - from)));
-  }
-  m.io.out8(0x3C8, 0);
 }
 
 void FuzzMachine::bound(int polls, int64_t nanos) {

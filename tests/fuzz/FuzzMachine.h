@@ -2,10 +2,12 @@
 // A machine for fuzz targets, made once per process and put back between
 // inputs to the state it had when kept: conventional memory (program image,
 // DOS blocks and their chain, interrupt table, BIOS data), display memory,
-// the DAC, the text mode, open files, drive mappings, its files, the key
-// buffer, the mouse and the host's scripted input (its poll count from 0).
-// Machine time runs on from input to input. Making and starting
-// a machine per input would cost far more than most inputs take to run.
+// machine time and every device's registers (machine::DeviceState: timer,
+// VGA, DAC, the board's chip, the mode), open files, drive mappings, its
+// files, the key buffer, the mouse and the host's scripted input (its poll
+// count from 0), so that no input's run depends on those before it. Making
+// and starting a machine per input would cost far more than most inputs
+// take to run.
 // Its files are in memory: no input reaches the host's own, and none costs
 // a system call.
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/DeviceState.h"
 #include "machine/Machine.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/MemoryFiles.h"
@@ -80,7 +83,6 @@ class FuzzMachine {
   bool made(const std::string& name) const;
   void restoreMemory();
   void verifyRestored();
-  void restoreDac();
 
   std::string directory_ = "/fuzz";
   std::vector<std::string> keptFiles_, inputFiles_;
@@ -88,8 +90,7 @@ class FuzzMachine {
   std::vector<uint8_t> memory_, vram_;
   machine::WrittenPages keptViews_{machine::Memory::SIZE};
   uint64_t resets_ = 0;
-  std::vector<uint8_t> dac_;
-  bool graphics_ = false;
+  machine::DeviceState devices_{m};
 };
 
 }  // namespace fuzzing

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "machine/Machine.h"
@@ -31,6 +33,9 @@ namespace {
 
 constexpr uint8_t UNTOUCHED = 0xA5;
 constexpr uint32_t RECORDS_PER_PASS = 16;
+constexpr uint32_t CLEAR_AT_END = 0x10000;  // a bit of the header's file size
+constexpr const char* INPUT_NAME = "INPUT.FLC";
+constexpr uint64_t REPLAY_EVERY = 256;
 
 struct Region {
   uint32_t from, to;  // linear, half open
@@ -168,6 +173,11 @@ struct World {
     std::memset(vram.data(), UNTOUCHED, vram.size());
     guarded = GuardedRegions(p);
     image = Snapshot(m.memory, guarded);
+    // The input's file is there when kept, empty: each input is written into
+    // the room the largest so far left, not into a new allocation whose
+    // fresh pages fault in.
+    fuzz.writeFile(INPUT_NAME, nullptr, 0);
+    p.lastErrorText = nullptr;
     fuzz.keep();
   }
 };
@@ -201,9 +211,12 @@ void Play(World& w, const std::string& name, size_t size) {
     s.WindowPos = s.LoopPointPos;
     PlayPass(p, records - 1, loopPointSaved, keysLeft);
   }
-  // The fade waits for 15 retraces of machine time: only when asked for.
+  // The fade waits for 15 retraces of machine time, and the clear writes all
+  // of the rectangle (which the reset then copies back): each only when the
+  // header asks for it, in bits of the file size that the player never
+  // reads. A black chunk reaches the same clear after any decoder's work.
   if ((header.file_size & 0xFFFF) == 0xFADE) play::FadeOut(p);
-  play::FillBlack(p);
+  if (header.file_size & CLEAR_AT_END) play::FillBlack(p);
   if (!SameAsKept(p.machine.memory, w.guarded, w.image)) {
     std::fprintf(stderr, "the program image was written outside the decoder's buffers\n");
     std::abort();
@@ -211,11 +224,45 @@ void Play(World& w, const std::string& name, size_t size) {
   CheckScreen(p);
 }
 
+// What a run left: machine memory, display memory, the DAC, machine time and
+// what the player printed.
+uint64_t Outcome(World& w) {
+  machine::Machine& m = w.fuzz.m;
+  auto hashOf = [](const void* from, size_t n) {
+    return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(from), n));
+  };
+  auto dac = m.vga.palette();
+  uint64_t h = hashOf(std::as_const(m.memory).data(), size_t(m.config.conventionalKb) * 1024);
+  h = h * 31 + hashOf(m.vga.pixels(), m.vga.vramSize());
+  h = h * 31 + hashOf(dac.data(), dac.size());
+  h = h * 31 + uint64_t(m.clock.now());
+  return h * 31 + std::hash<std::string>{}(w.fuzz.host.err);
+}
+
+void Run(World& w, const uint8_t* data, size_t size) {
+  w.fuzz.reset();
+  // What the player keeps outside machine memory, as set up: an error text
+  // an input left pending would be printed by the next one.
+  w.player->lastErrorText = nullptr;
+  Play(w, w.fuzz.writeFile(INPUT_NAME, data, size), size);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
-  world.fuzz.reset();
-  Play(world, world.fuzz.writeFile("INPUT.FLC", data, size), size);
+  static uint64_t runs = 0;
+  Run(world, data, size);
+  // Now and then an input runs again straight after itself: it must leave
+  // the same both times, or its run depended on what the input before it
+  // left behind (anything the reset does not put back).
+  if (++runs % REPLAY_EVERY == 0) {
+    uint64_t first = Outcome(world);
+    Run(world, data, size);
+    if (Outcome(world) != first) {
+      std::fprintf(stderr, "the input ran differently after another input than after itself\n");
+      std::abort();
+    }
+  }
   return 0;
 }

@@ -249,6 +249,48 @@ TEST_P(PacketModel, EveryPacketShapeWholeAndCutShortMatchesThePacketByPacketMode
   }
 }
 
+// Rows whose packets take the most input each (literals of 128) and rows of
+// literal and run steps, cut at every byte of the last rows: the rows
+// decoded with one input test for the whole row and those tested step by
+// step meet at every cut, and none reads past it (the sanitizer builds
+// report a read past the buffer).
+class ByteRunInputBound : public DecodeFixture {};
+
+TEST_F(ByteRunInputBound, RowsOfTheLongestPacketsCutAtEveryByteMatchTheModel) {
+  struct Case {
+    uint16_t width;
+    std::vector<int> row;  // packets: a literal of -n pixels, or a run of n
+  } cases[] = {{640, {-128, -128, -128, -128, -128}},
+               {640, {-128, 100, -128, 0, -128, 127, -29}},
+               {320, {-31, 31, -1, 3, -31, 31, -128, 3, -64, 64, -30, 30, -1}},
+               {100, {-128, -128, -128, 2}}};
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    Body body;
+    for (int y = 0; y < 4; ++y) {
+      body.push_back(uint8_t(c.row.size()));
+      for (int n : c.row) {
+        body.push_back(uint8_t(n));
+        for (int k = 0; k < (n < 0 ? -n : 1); ++k) body.push_back(uint8_t(rng()));
+      }
+    }
+    paintBackground();
+    const Screen background = backgroundScreen();
+    for (size_t cut = body.size() / 2; cut <= body.size(); ++cut) {
+      const Body piece(body.begin(), body.begin() + ptrdiff_t(cut));
+      std::copy(background.begin(), background.end(), machine.vga.vram().begin());
+      placeAnimation(c.width, 4);
+      Model m{background, state.CentreOffsetX, state.CentreOffsetY, c.width, 4, piece, 0, {}};
+      m.lineBuffer.assign(LineBuffer(player), LineBuffer(player) + c.width);
+      m.byteRun(c.width);
+      ASSERT_EQ(DecodeByteRun(player, piece), m.at) << c.width << " cut at " << cut;
+      if (!std::equal(m.screen.begin(), m.screen.end(), machine.vga.vram().begin())) {
+        ASSERT_TRUE(screenIs(m.screen)) << c.width << " cut at " << cut << " of " << body.size();
+      }
+    }
+  }
+}
+
 // Full rows across every bank end; odd widths, so word fills end half shown;
 // narrow rectangles whose rows are mostly past their right edge; rectangles
 // cut at the screen's edges.
