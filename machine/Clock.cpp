@@ -7,14 +7,7 @@ namespace machine {
 Clock::Clock(Host& host, TimeMode mode, int64_t startTimeOfDayNanos)
     : host_(host), mode_(mode), startTimeOfDay_(startTimeOfDayNanos), hostStart_(host.monotonicNanos()) {}
 
-int64_t Clock::now() {
-  if (mode_ == TimeMode::Virtual) return virtualNow_;
-  return host_.monotonicNanos() - hostStart_;
-}
-
-void Clock::charge(int64_t ns) {
-  if (mode_ == TimeMode::Virtual) virtualNow_ += ns;
-}
+int64_t Clock::hostNow() { return host_.monotonicNanos() - hostStart_; }
 
 void Clock::wait(int64_t ns) {
   if (ns <= 0) return;

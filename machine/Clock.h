@@ -27,10 +27,13 @@ class Clock {
   Clock(Host& host, TimeMode mode, int64_t startTimeOfDayNanos);
 
   TimeMode mode() const { return mode_; }
-  // Nanoseconds of machine time since the machine started.
-  int64_t now();
+  // Nanoseconds of machine time since the machine started. Inline, as is
+  // charge(): both are asked at every port read of a retrace wait.
+  int64_t now() { return mode_ == TimeMode::Virtual ? virtualNow_ : hostNow(); }
   // Virtual time: adds the cost. Real time: nothing (the host's clock moves).
-  void charge(int64_t ns);
+  void charge(int64_t ns) {
+    if (mode_ == TimeMode::Virtual) virtualNow_ += ns;
+  }
   // Lets machine time pass by `ns`: sleeps in real time.
   void wait(int64_t ns);
   // Machine time from now on counted as if `ns` had passed since start: for
@@ -45,6 +48,8 @@ class Clock {
   int64_t startTimeOfDayNanos() const { return startTimeOfDay_; }
 
  private:
+  int64_t hostNow();
+
   Host& host_;
   TimeMode mode_;
   int64_t startTimeOfDay_;

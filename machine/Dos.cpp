@@ -1,6 +1,8 @@
 #include "machine/Dos.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "machine/Machine.h"
 #include "machine/ProcessEnded.h"
@@ -78,12 +80,18 @@ void Dos::writeCharacter(uint8_t ch) {
 
 void Dos::printString(FarPtr text) {
   m_.checkBreak();
+  // Up to the '$' and at most 64 KB on (where a string without one ends),
+  // in at most two pieces: addresses wrap at 1 MiB.
+  const Memory& memory = m_.memory;
   std::vector<uint8_t> bytes;
-  uint32_t at = text.linear();
-  for (uint32_t i = 0; i < 0x10000; ++i) {
-    uint8_t c = m_.memory.read8(at + i);
-    if (c == '$') break;
-    bytes.push_back(c);
+  uint32_t at = text.linear() & Memory::MASK;
+  for (uint32_t left = 0x10000; left > 0; at = 0) {
+    uint32_t n = std::min(left, Memory::SIZE - at);
+    const uint8_t* from = memory.span(at, n).data();
+    const auto* end = static_cast<const uint8_t*>(std::memchr(from, '$', n));
+    bytes.insert(bytes.end(), from, end ? end : from + n);
+    if (end) break;
+    left -= n;
   }
   m_.console.write(OutputStream::Stdout, bytes);
 }

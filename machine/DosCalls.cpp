@@ -1,6 +1,8 @@
 // INT 21h in register form: what a routine run by the x86 runner may ask of
 // DOS. Each function takes and gives DOS's registers; failure is the carry
 // flag with the error code in AX.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,17 @@ bool judged(Registers& r, const DosResult<T>& result) {
   return false;
 }
 
-// The bytes at a far address, the offset wrapping inside its segment.
+// The bytes at a far address, the offset wrapping inside its segment (and
+// the address at 1 MiB): a piece at a time between the wraps.
 std::vector<uint8_t> bytesAt(const Memory& memory, Seg seg, uint16_t off, uint16_t count) {
   std::vector<uint8_t> bytes(count);
-  for (uint16_t i = 0; i < count; ++i) bytes[i] = memory.read8(linearOf(seg, uint16_t(off + i)));
+  for (uint32_t done = 0; done < count;) {
+    auto at = uint16_t(off + done);
+    uint32_t lin = linearOf(seg, at) & Memory::MASK;
+    uint32_t n = std::min({count - done, 0x10000u - at, Memory::SIZE - lin});
+    std::memcpy(bytes.data() + done, memory.span(lin, n).data(), n);
+    done += n;
+  }
   return bytes;
 }
 

@@ -89,7 +89,7 @@ void Machine::installAdapter(std::unique_ptr<Adapter> adapter) {
   std::memset(memory.span(VIDEO_ROM, VIDEO_ROM_BYTES).data(), 0xFF, VIDEO_ROM_BYTES);
   adapter_->install(*this);
   for (PortRange range : adapter_->extraPorts()) io.map(range.first, range.last, &vga);
-  vga.setChipset(adapter_.get());
+  vga.setChipset(&adapter_->registers());
   videoBios.setAdapter(adapter_.get());
   videoBios.setStandardMode(config.mono ? 7 : 3, true);
 }

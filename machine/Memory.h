@@ -39,6 +39,10 @@ class Memory {
     write16(lin, uint16_t(v));
     write16(lin + 2, uint16_t(v >> 16));
   }
+  // `count` bytes (1 to 4) from `lin`, low byte first, wrapping at 1 MiB:
+  // the processor's loads and stores, in one call each.
+  uint32_t load(uint32_t lin, unsigned count) const;
+  void store(uint32_t lin, uint32_t value, unsigned count);
   FarPtr readFar(uint32_t lin) const { return FarPtr{read16(lin), read16(lin + 2)}; }
   void writeFar(uint32_t lin, FarPtr p) {
     write16(lin, p.off);

@@ -66,18 +66,32 @@ struct X86Runner::Emulator {
     m.memory.write8(lin, v);
   }
 
-  static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
+  // Whether `bytes` bytes from `lin` (masked) miss the display window; past
+  // the end of memory they wrap to its start, below the window.
+  static bool missesWindow(uint32_t lin, unsigned bytes) { return lin >= WINDOW_END || lin + bytes <= WINDOW_START; }
+
+  // Flattened (as is code()): what it calls of the machine's headers is
+  // this file's own copy, not one from code built with other options.
+  [[gnu::flatten]] static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     Machine& m = runnerOf(emu).m_;
     unsigned bytes = (type & 0xFF) == X86EMU_MEMIO_16 ? 2 : (type & 0xFF) == X86EMU_MEMIO_32 ? 4 : 1;
     switch (type & ~0xFFu) {
       case X86EMU_MEMIO_R:
       case X86EMU_MEMIO_X: {
+        if (missesWindow(addr & Memory::MASK, bytes)) {
+          *val = m.memory.load(addr, bytes);
+          return 0;
+        }
         uint32_t v = 0;
         for (unsigned i = 0; i < bytes; ++i) v |= uint32_t(readByte(m, addr + i)) << (8 * i);
         *val = v;
         return 0;
       }
       case X86EMU_MEMIO_W:
+        if (missesWindow(addr & Memory::MASK, bytes)) {
+          m.memory.store(addr, *val, bytes);
+          return 0;
+        }
         for (unsigned i = 0; i < bytes; ++i) writeByte(m, addr + i, uint8_t(*val >> (8 * i)));
         return 0;
       case X86EMU_MEMIO_I: {
@@ -138,24 +152,21 @@ struct X86Runner::Emulator {
   }
 
   // Before every instruction: natives, the end of the run, the budget, the
-  // host's Ctrl-Break and the guard. Non-zero stops the run.
-  static int code(x86emu_t* emu) {
+  // host's Ctrl-Break and the guard. Non-zero stops the run. What needs a
+  // record on the stack (a native's processor state, the guard's bytes) is
+  // out of line: the common instruction then costs no stack frame, which
+  // matters under AddressSanitizer (a frame with records is poisoned and
+  // unpoisoned at each call).
+  [[gnu::flatten]] static int code(x86emu_t* emu) {
     X86Runner& runner = runnerOf(emu);
     Frame& f = *runner.frame_;
     try {
-      for (int hops = 0;; ++hops) {
-        uint32_t at = linearOf(Seg(emu->x86.R_CS), uint16_t(emu->x86.R_EIP));
-        if (at == f.returnTo.linear()) {
-          f.returned = true;
-          return 1;
-        }
-        if (at < runner.nativeLow_ || at > runner.nativeHigh_ || hops >= MOST_NATIVE_HOPS) break;
-        auto native = runner.natives_.find(at);
-        if (native == runner.natives_.end()) break;
-        CpuState s = stateOf(emu);
-        native->second(s);
-        load(emu, s);
+      uint32_t at = linearOf(Seg(emu->x86.R_CS), uint16_t(emu->x86.R_EIP));
+      if (at == f.returnTo.linear()) {
+        f.returned = true;
+        return 1;
       }
+      if (at >= runner.nativeLow_ && at <= runner.nativeHigh_ && throughNatives(emu, runner, f, at)) return 1;
       if (++f.count > f.budget) {
         f.budgetSpent = true;
         return 1;
@@ -166,22 +177,48 @@ struct X86Runner::Emulator {
       }
       uint32_t ip = emu->x86.R_EIP & 0xFFFF;
       if (!MayBeHostile(readByte(runner.m_, emu->x86.R_CS_BASE + ip))) return 0;
-      uint8_t bytes[GUARD_CODE_BYTES];
-      for (unsigned i = 0; i < GUARD_CODE_BYTES; ++i)
-        bytes[i] = readByte(runner.m_, emu->x86.R_CS_BASE + ((ip + i) & 0xFFFF));
-      auto& x = emu->x86;
-      GuardRegisters regs{x.R_EAX, x.R_EBX, x.R_ECX, x.R_EDX, x.R_ESP, x.R_EBP, x.R_ESI, x.R_EDI,
-                          {x.R_ES_BASE, x.R_CS_BASE, x.R_SS_BASE, x.R_DS_BASE, x.R_FS_BASE, x.R_GS_BASE}};
-      if (auto fault = HostileInstruction(bytes, regs, [&](uint32_t lin) { return readByte(runner.m_, lin); })) {
-        f.faulted = true;
-        f.fault = *fault;
-        return 1;
-      }
-      return 0;
+      return guard(emu, runner, f);
     } catch (...) {
-      f.ended = std::current_exception();
+      keepEnded(f);
       return 1;
     }
+  }
+
+  [[gnu::noinline]] static void keepEnded(Frame& f) { f.ended = std::current_exception(); }
+
+  // Runs the natives control reaches from `at`, one after another; true
+  // when the last returned to the run's end.
+  [[gnu::noinline]] static bool throughNatives(x86emu_t* emu, X86Runner& runner, Frame& f, uint32_t at) {
+    for (int hops = 1;; ++hops) {
+      auto native = runner.natives_.find(at);
+      if (native == runner.natives_.end()) return false;
+      CpuState s = stateOf(emu);
+      native->second(s);
+      load(emu, s);
+      at = linearOf(Seg(emu->x86.R_CS), uint16_t(emu->x86.R_EIP));
+      if (at == f.returnTo.linear()) {
+        f.returned = true;
+        return true;
+      }
+      if (at < runner.nativeLow_ || at > runner.nativeHigh_ || hops >= MOST_NATIVE_HOPS) return false;
+    }
+  }
+
+  // The instruction at CS:IP may be one the library would crash on.
+  [[gnu::noinline]] static int guard(x86emu_t* emu, X86Runner& runner, Frame& f) {
+    uint32_t ip = emu->x86.R_EIP & 0xFFFF;
+    uint8_t bytes[GUARD_CODE_BYTES];
+    for (unsigned i = 0; i < GUARD_CODE_BYTES; ++i)
+      bytes[i] = readByte(runner.m_, emu->x86.R_CS_BASE + ((ip + i) & 0xFFFF));
+    auto& x = emu->x86;
+    GuardRegisters regs{x.R_EAX, x.R_EBX, x.R_ECX, x.R_EDX, x.R_ESP, x.R_EBP, x.R_ESI, x.R_EDI,
+                        {x.R_ES_BASE, x.R_CS_BASE, x.R_SS_BASE, x.R_DS_BASE, x.R_FS_BASE, x.R_GS_BASE}};
+    if (auto fault = HostileInstruction(bytes, regs, [&](uint32_t lin) { return readByte(runner.m_, lin); })) {
+      f.faulted = true;
+      f.fault = *fault;
+      return 1;
+    }
+    return 0;
   }
 
   static int interrupt(x86emu_t* emu, u8 number, unsigned type) {

@@ -39,6 +39,8 @@ class Adapter : public Chipset {
   // What every BIOS mode set does to the chip's own registers: the window
   // back at bank 0, extensions as the BIOS leaves them.
   virtual void modeReset(Vga&) {}
+  // The hooks the VGA core calls for this board's registers.
+  virtual Chipset& registers() { return *this; }
 
   // A copy of the board's own registers, and those put back from a copy of
   // a board of the same kind: for a machine brought back to a state it kept.
@@ -63,7 +65,9 @@ class Adapter : public Chipset {
 
 // A board whose BIOS adds functions on top of another chip's registers (an
 // Everex BIOS on a Trident chip, a VESA BIOS on any chip). Everything the
-// layer does not answer reaches the chip.
+// layer does not answer reaches the chip. A layer has no registers of its
+// own (its hooks are final): the VGA core calls the chip's hooks directly,
+// without a hop through the layer at every port access.
 class AdapterLayer : public Adapter {
  public:
   AdapterLayer(unsigned vramKb, std::unique_ptr<Adapter> chip) : Adapter(vramKb), chip_(std::move(chip)) {}
@@ -76,17 +80,18 @@ class AdapterLayer : public Adapter {
     return *this;
   }
 
-  bool in(Vga& vga, uint16_t port, uint8_t& value) override { return chip_ && chip_->in(vga, port, value); }
-  bool out(Vga& vga, uint16_t port, uint8_t value) override { return chip_ && chip_->out(vga, port, value); }
-  bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) override {
+  bool in(Vga& vga, uint16_t port, uint8_t& value) final { return chip_ && chip_->in(vga, port, value); }
+  bool out(Vga& vga, uint16_t port, uint8_t value) final { return chip_ && chip_->out(vga, port, value); }
+  bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) final {
     return chip_ && chip_->readRegister(vga, file, index, value);
   }
-  void registerWritten(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t value) override {
+  void registerWritten(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t value) final {
     if (chip_) chip_->registerWritten(vga, file, index, value);
   }
-  void miscWritten(Vga& vga, uint8_t value) override {
+  void miscWritten(Vga& vga, uint8_t value) final {
     if (chip_) chip_->miscWritten(vga, value);
   }
+  Chipset& registers() final { return chip_ ? chip_->registers() : *this; }
   std::vector<PortRange> extraPorts() const override { return chip_ ? chip_->extraPorts() : std::vector<PortRange>{}; }
   void install(Machine& machine) override;
   bool bios(VideoBios& bios, Registers& r) override { return chip_ && chip_->bios(bios, r); }

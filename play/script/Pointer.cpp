@@ -107,27 +107,34 @@ void RemapPointerImages(Player& p, const ScriptImage& image) {
   uint32_t first = image.word(SCRIPT_IMAGE_OFFSET);
   std::span<uint8_t> pairs = count ? image.bytes(first, count * POINTER_PAIR_BYTES) : std::span<uint8_t>{};
 
-  uint8_t* table = p.fileWindow().data();
-  table[0] = 0;
+  // The master palette's levels, worked out once for all 255 searches (and
+  // held apart from the table, which the compiler must otherwise assume
+  // each store to it may change).
   const auto& master = p.state.palette.PaletteMaster;
+  int levels[256][3];
+  for (unsigned c = 1; c < 256; ++c)
+    for (int k = 0; k < 3; ++k) levels[c][k] = (master[c][k] & 0xFF) / 4;
+  uint8_t map[256];
+  map[0] = 0;
   for (unsigned i = 1; i < 256; ++i) {
     int r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
     // A colour the same as the one before maps as it did, without a search.
     if (i > 1 && std::memcmp(&palette[3 * i], &palette[3 * i - 3], 3) == 0) {
-      table[i] = table[i - 1];
+      map[i] = map[i - 1];
       continue;
     }
     unsigned best = 0xFFFF;
     for (unsigned c = 1; c < 256; ++c) {
-      int mr = (master[c][0] & 0xFF) / 4, mg = (master[c][1] & 0xFF) / 4, mb = (master[c][2] & 0xFF) / 4;
-      unsigned d = unsigned(std::abs(mr - r) + std::abs(mg - g) + std::abs(mb - b));
+      unsigned d = unsigned(std::abs(levels[c][0] - r) + std::abs(levels[c][1] - g) + std::abs(levels[c][2] - b));
       if (d < best) {
-        table[i] = uint8_t(c);
+        map[i] = uint8_t(c);
         best = d;
         if (d == 0) break;
       }
     }
   }
+  uint8_t* table = p.fileWindow().data();
+  std::memcpy(table, map, sizeof map);
   for (uint32_t pair = 0; pair < count; ++pair) {
     uint8_t* shown = pairs.data() + pair * POINTER_PAIR_BYTES;
     const uint8_t* source = shown + POINTER_BYTES;

@@ -86,13 +86,22 @@ bool OnlyBytes(const uint8_t* from, size_t n, uint8_t a, uint8_t b) {
   return true;
 }
 
+// Whether display memory past the screen holds only UNTOUCHED or 0 (a mode
+// set clears it). Pages not marked written since the reset hold what was
+// kept (the reset's own check stands behind the marks): only marked ones are read.
+bool PastScreenUntouched(const machine::Vga& vga) {
+  constexpr uint32_t FRAME = 640 * 480;
+  for (uint32_t from = 0, to = FRAME; vga.written().nextRun(to, from, to);)
+    if (!OnlyBytes(vga.pixels() + from, to - from, UNTOUCHED, 0)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
   fuzzing::FuzzMachine& fuzz = world.fuzz;
-  fuzz.reset();
   size_t events = std::min<size_t>(data[0] & 15, (size - 1) / 4);
   WriteScript(fuzz, data + 1 + 4 * events, size - 1 - 4 * events);
 
@@ -103,11 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.run("C:\\PLAY.EXE", " S.FLC -g", play::ImageLayout::TOTAL_PARAS,
         [&](const machine::Process& process) { play::ProcessEntry(m, process); });
   bool routines = std::memchr(data, 0xFB, size) != nullptr;
-  constexpr size_t FRAME = 640 * 480;
-  std::span<const uint8_t> vram(m.vga.pixels(), m.vga.vramSize());
-  if (!routines && !OnlyBytes(vram.data() + FRAME, vram.size() - FRAME, UNTOUCHED, 0)) {  // a mode set clears it
+  if (!routines && !PastScreenUntouched(m.vga)) {
     std::fprintf(stderr, "display memory past the screen written\n");
     std::abort();
   }
+  // Put back now, not at the next input: what this one allocated (its file,
+  // its events, what its run left) is freed within its own run, so libFuzzer
+  // sees as many frees as allocations and does not run it again to look for
+  // a leak.
+  fuzz.reset();
   return 0;
 }

@@ -22,6 +22,18 @@ TEST(Memory, AddressesWrapAtOneMebibyte) {
   // FFFF:0010 is linear 100000h, which an 8086 sees as 0.
   EXPECT_EQ(linearOf(0xFFFF, 0x0010), 0x100000u);
   EXPECT_EQ(m.read8(linearOf(0xFFFF, 0x0011)), m.read8(0x00001));
+  // The processor's loads and stores, of 1 to 4 bytes, wrap alike.
+  m.store(0xFFFFD, 0x88776655, 4);
+  EXPECT_EQ(m.read8(0xFFFFD), 0x55);
+  EXPECT_EQ(m.read16(0xFFFFE), 0x7766);
+  EXPECT_EQ(m.read8(0x00000), 0x88);
+  EXPECT_EQ(m.load(0xFFFFD, 4), 0x88776655u);
+  EXPECT_EQ(m.load(0xFFFFF, 2), 0x8877u);
+  EXPECT_EQ(m.load(0x100000 + 0xFFFFE, 1), 0x66u);
+  m.store(0x1234, 0xABCD, 2);
+  m.store(0x1236, 0xEF, 1);
+  EXPECT_EQ(m.read32(0x1234), 0x00EFABCDu);
+  EXPECT_EQ(m.load(0x1235, 3), 0x00EFABu);
 }
 
 TEST(Memory, FarPointersAreStoredOffsetFirst) {
@@ -97,6 +109,10 @@ TEST(Memory, WritesAndWritableViewsMarkTheirPagesUntilCleared) {
       {"a byte", [](Memory& m) { m.write8(0x5FFF, 1); }, {{5 * P, 6 * P}}, false},
       {"a word across pages", [](Memory& m) { m.write16(0x5FFF, 1); }, {{5 * P, 7 * P}}, false},
       {"a word wrapping at 1 MiB", [](Memory& m) { m.write16(0xFFFFF, 1); }, {{0, P}, {Memory::SIZE - P, Memory::SIZE}}, false},
+      {"a load", [](Memory& m) { (void)m.load(0x5FFE, 4); }, {}, false},
+      {"a stored byte", [](Memory& m) { m.store(0x6000, 1, 1); }, {{6 * P, 7 * P}}, false},
+      {"a stored double word across pages", [](Memory& m) { m.store(0x5FFE, 1, 4); }, {{5 * P, 7 * P}}, false},
+      {"a stored double word wrapping", [](Memory& m) { m.store(0xFFFFE, 1, 4); }, {{0, P}, {Memory::SIZE - P, Memory::SIZE}}, false},
       {"a far pointer", [](Memory& m) { m.writeFar(0x84, FarPtr{1, 2}); }, {{0, P}}, false},
       {"a span", [](Memory& m) { (void)m.span(0x12345, 0x3000); }, {{0x12000, 0x16000}}, true},
       {"a span refused", [](Memory& m) { (void)m.span(0xFFFFF, 2); }, {}, true},

@@ -1,6 +1,9 @@
 // The text screen through the video BIOS, and the DOS console shown on it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "machine/Machine.h"
 #include "tests/support/FakeHost.h"
 
@@ -125,6 +128,67 @@ TEST(Console, WithoutTheScreenOutputGoesToTheHost) {
   pc.dos.writeCharacter('!');
   EXPECT_EQ(host.out, "hi!");
   EXPECT_EQ(pc.vga.cells()[0], 0x0720);
+}
+
+// INT 21h AH=09h: the text up to its '$', at most 64 KB of it, its
+// addresses wrapping at 1 MiB.
+TEST(Console, PrintStringEndsAtTheDollarOr64KbOn) {
+  struct Case {
+    const char* what;
+    uint32_t at;
+    std::string text;  // written from `at` on (wrapping) over memory full of 'q'
+    size_t printed;
+    std::string starts;
+  } cases[] = {
+      {"up to the dollar", 0x20000, "hello$world", 5, "hello"},
+      {"an empty string", 0x20000, "$", 0, ""},
+      {"across the end of memory", Memory::SIZE - 3, "abcdef$", 6, "abcdef"},
+      {"no dollar in 64 KB", 0x30000, "x", 0x10000, "x"},
+      {"no dollar, wrapping", Memory::SIZE - 2, "yz", 0x10000, "yz"},
+  };
+  for (const Case& c : cases) {
+    testing_support::FakeHost host;
+    Machine pc(host, MachineConfig{});
+    uint8_t* mem = pc.memory.data();
+    std::memset(mem, 'q', Memory::SIZE);
+    for (size_t i = 0; i < c.text.size(); ++i) mem[(c.at + i) & Memory::MASK] = uint8_t(c.text[i]);
+    pc.dos.printString(FarPtr{uint16_t(c.at & 15), uint16_t(c.at >> 4)});
+    EXPECT_EQ(host.out.size(), c.printed) << c.what;
+    EXPECT_EQ(host.out.substr(0, c.starts.size()), c.starts) << c.what;
+    EXPECT_EQ(host.out.find('$'), std::string::npos) << c.what;
+    if (c.printed == 0x10000) {
+      EXPECT_EQ(host.out.back(), 'q') << c.what;
+    }
+  }
+}
+
+// INT 21h AH=40h to standard output: CX bytes from DS:DX, the offset
+// wrapping inside the segment and the address at 1 MiB.
+TEST(Console, WrittenBytesWrapInsideTheirSegment) {
+  struct Case {
+    uint16_t seg, off, count;
+  } cases[] = {{0x2000, 0x0100, 5}, {0x2000, 0xFFFE, 5}, {0xFFFF, 0x000D, 5}, {0xFFF0, 0xFFFF, 0x300}, {0x2000, 0, 0}};
+  for (const Case& c : cases) {
+    testing_support::FakeHost host;
+    Machine pc(host, MachineConfig{});
+    std::string expected;
+    for (uint16_t i = 0; i < c.count; ++i) {
+      uint32_t lin = linearOf(c.seg, uint16_t(c.off + i)) & Memory::MASK;
+      if (lin < 0x400) continue;  // the interrupt table stays as it is
+      pc.memory.write8(lin, uint8_t('a' + i % 26));
+    }
+    for (uint16_t i = 0; i < c.count; ++i) expected += char(pc.memory.read8(linearOf(c.seg, uint16_t(c.off + i))));
+    Registers r;
+    r.setAH(0x40);
+    r.BX = 1;
+    r.CX = c.count;
+    r.DS = c.seg;
+    r.DX = c.off;
+    pc.dos.call(r);
+    EXPECT_FALSE(r.carry) << std::hex << c.seg << ":" << c.off;
+    EXPECT_EQ(r.AX, c.count) << std::hex << c.seg << ":" << c.off;
+    EXPECT_EQ(host.out, expected) << std::hex << c.seg << ":" << c.off;
+  }
 }
 
 TEST(Console, MonochromeScreen) {

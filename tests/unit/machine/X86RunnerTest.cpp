@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "machine/Machine.h"
 #include "machine/X86Guard.h"
@@ -45,6 +46,43 @@ TEST(X86Runner, MemoryPortsAndDosReachTheMachine) {
   EXPECT_EQ(rig.host.out, "x");
   EXPECT_EQ(s.CS, BACK.seg);
   EXPECT_EQ(s.IP, BACK.off);
+}
+
+// Word and double-word stores and loads that straddle an edge of the
+// display window or the end of memory reach each byte where it lies.
+TEST(X86Runner, AccessesAcrossTheWindowsEdgesAndTheEndOfMemory) {
+  struct Case {
+    machine::Seg ds;
+    uint16_t at;
+    bool dword;
+  } cases[] = {
+      {0x9FFF, 0x000F, false}, {0x9FFF, 0x000E, true}, {0xAFFF, 0x000F, false}, {0xAFFF, 0x000D, true},
+      {0xFFFF, 0x000F, false}, {0xFFFF, 0x000E, true}, {0x2000, 0x0FFF, true},  {0xA000, 0x0010, true},
+  };
+  for (const Case& c : cases) {
+    RunnerRig rig;
+    auto lo = uint8_t(c.at), hi = uint8_t(c.at >> 8), lo2 = uint8_t(c.at + 2), hi2 = uint8_t((c.at + 2) >> 8);
+    // mov ax, DS / mov ds, ax / mov [at], 5678h or dword 12345678h / mov ax, [at] / mov bx, [at+2] / retf
+    std::vector<uint8_t> code = {0xB8, uint8_t(c.ds), uint8_t(c.ds >> 8), 0x8E, 0xD8};
+    if (c.dword)
+      code.insert(code.end(), {0x66, 0xC7, 0x06, lo, hi, 0x78, 0x56, 0x34, 0x12});
+    else
+      code.insert(code.end(), {0xC7, 0x06, lo, hi, 0x78, 0x56});
+    code.insert(code.end(), {0xA1, lo, hi, 0x8B, 0x1E, lo2, hi2, 0xCB});
+    std::copy(code.begin(), code.end(), rig.m.memory.span(machine::linearOf(CODE, 0), code.size()).begin());
+    CpuState s;
+    ASSERT_EQ(rig.call(s).end, RunEnd::Returned) << std::hex << c.ds << ":" << c.at;
+    const uint8_t value[4] = {0x78, 0x56, 0x34, 0x12};
+    for (unsigned i = 0; i < (c.dword ? 4u : 2u); ++i) {
+      uint32_t lin = (machine::linearOf(c.ds, c.at) + i) & machine::Memory::MASK;
+      uint8_t got = lin >= 0xA0000 && lin < 0xB0000 ? rig.m.vga.writeWindow()[lin - 0xA0000] : rig.m.memory.read8(lin);
+      EXPECT_EQ(got, value[i]) << std::hex << c.ds << ":" << c.at << " byte " << i;
+    }
+    EXPECT_EQ(s.r.AX, 0x5678) << std::hex << c.ds << ":" << c.at;
+    if (c.dword) {
+      EXPECT_EQ(s.r.BX, 0x1234) << std::hex << c.ds << ":" << c.at;
+    }
+  }
 }
 
 TEST(X86Runner, CtrlBreakEndsARunawayRoutine) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/unit/machine/adapters/AdapterRig.h"
 
 using namespace machine;
@@ -128,6 +131,35 @@ TEST(Adapters, ExtensionKeysOpenAndCloseTheBankRegisters) {
     c.selectBank(rig);
     EXPECT_EQ(rig.writeBank(), c.bank);
     EXPECT_EQ(rig.readBank(), c.bank);
+  }
+}
+
+// A board whose BIOS sits on another chip answers at its ports exactly as
+// that chip alone does: reads after the same writes, and the banks they select.
+TEST(Adapters, ABiosLayerAnswersItsChipsRegisters) {
+  const std::pair<const char*, const char*> boards[] = {
+      {"vesa", "none"}, {"everex-trident", "trident"}, {"everex-et4000", "tseng4000"}};
+  auto session = [](AdapterRig& rig) {
+    std::vector<uint32_t> seen;
+    rig.out(0x3BF, 0x03);  // the Tseng key, and the Tseng extension key after it
+    rig.out(0x3D8, 0xA0);
+    for (uint16_t indexPort : {SEQ, GFX, CRTC, uint16_t(0x3DE), uint16_t(0x1CE)}) {
+      for (unsigned index = 0; index < 0x40; ++index) {
+        rig.write(indexPort, uint8_t(index), uint8_t(index * 7 + 1));
+        seen.push_back(rig.read(indexPort, uint8_t(index)));
+        seen.push_back(rig.writeBank() << 8 | rig.readBank());
+      }
+    }
+    for (uint16_t port : {uint16_t(0x3CD), uint16_t(0x3C3), uint16_t(0x3DA)}) {
+      rig.out(port, 0x21);
+      seen.push_back(rig.in(port));
+      seen.push_back(rig.writeBank() << 8 | rig.readBank());
+    }
+    return seen;
+  };
+  for (const auto& [layered, chip] : boards) {
+    AdapterRig withBios(layered), alone(chip);
+    EXPECT_EQ(session(withBios), session(alone)) << layered << " on " << chip;
   }
 }
 
