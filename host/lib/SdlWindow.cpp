@@ -99,6 +99,10 @@ bool SdlWindow::startVideo() {
     }
     return false;
   };
+  // Ours before SDL opens the display too: SDL keeps the handler it finds and
+  // puts it back before closing the display, where errors still pending come
+  // in; with Xlib's default there, one printed and exited with status 1.
+  if (!wayland) watchX11Errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return unreachable();
   videoStarted_ = true;
   // SDL falls back to drivers that show nothing; a window nobody can see is
