@@ -38,6 +38,7 @@ Machine::Machine(Host& h, MachineConfig cfg)
       videoBios(*this),
       runner(*this) {
   files.setConsole(&console);
+  if (config.time == TimeMode::Real) vga.showEachRetraceOn(&host);
   io.map(0x40, 0x40, &pit);
   io.map(0x43, 0x43, &pit);
   installVectors();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "machine/Clock.h"
+#include "machine/Host.h"
 
 namespace machine {
 
@@ -111,6 +112,13 @@ bool Vga::inRetrace() {
   return now % FRAME_NANOS < RETRACE_NANOS;
 }
 
+void Vga::showRetrace() {
+  int64_t number = clock_.now() / FRAME_NANOS;
+  if (number == shownRetrace_) return;
+  shownRetrace_ = number;
+  retraceHost_->present(*this);
+}
+
 uint8_t Vga::in(uint16_t port) {
   uint8_t value = 0xFF;
   if (chipset_ && chipset_->in(*this, port, value)) return value;
@@ -140,6 +148,7 @@ uint8_t Vga::in(uint16_t port) {
     case STATUS_MONO: {
       attributeFlip_ = false;
       bool retrace = inRetrace();
+      if (retrace && retraceHost_) showRetrace();
       return uint8_t((retrace ? 0x08 : 0x00) | (retrace ? 0x01 : 0x00));
     }
     default: return 0xFF;

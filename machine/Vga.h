@@ -17,6 +17,7 @@
 namespace machine {
 
 class Clock;
+class Host;
 class Vga;
 
 enum class VgaRegisterFile { Sequencer, Graphics, Crtc, Attribute };
@@ -46,6 +47,11 @@ class Vga : public PortDevice, public Screen {
   ~Vga() override;
 
   void setChipset(Chipset* chipset) { chipset_ = chipset; }
+
+  // A program that waits on the retrace (a fade, for one) calls nothing the
+  // host would show the screen from: given a host, the first status read
+  // of each retrace shows it there, as a monitor would at that moment.
+  void showEachRetraceOn(Host* host) { retraceHost_ = host; }
 
   // Display memory. Offsets past its end read back FFh and take no writes,
   // as on a board with less memory than the window covers.
@@ -117,12 +123,15 @@ class Vga : public PortDevice, public Screen {
 
  private:
   void remapWindows();
+  void showRetrace();
   void markWriteWindow();
   void moveTextWindow(uint32_t to);
 
   Memory& memory_;
   Clock& clock_;
   Chipset* chipset_ = nullptr;
+  Host* retraceHost_ = nullptr;
+  int64_t shownRetrace_ = -1;  // the number of the last retrace shown
   struct Free {
     void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(4096)); }
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/Clock.h"
+#include "machine/Machine.h"
 #include "machine/IoBus.h"
 #include "machine/Memory.h"
 #include "tests/support/FakeHost.h"
@@ -109,6 +110,51 @@ TEST_F(VgaCore, TheStatusRegisterShowsTheRetraceSeventyTimesASecond) {
   for (const Case& c : cases) {
     host.now = start + c.at;
     EXPECT_EQ(io.in8(0x3DA), c.status) << c.at;
+  }
+}
+
+TEST_F(VgaCore, GivenAHostTheFirstStatusReadOfEachRetraceShowsTheScreen) {
+  // Reads at these machine times, and the presents counted after each.
+  struct Case {
+    int64_t at;
+    int presents;
+  } cases[] = {{Vga::RETRACE_NANOS, 0},            // between retraces
+               {Vga::FRAME_NANOS - 1, 0},
+               {Vga::FRAME_NANOS, 1},              // a retrace starts: shown
+               {Vga::FRAME_NANOS + 10, 1},         // the same retrace again
+               {Vga::FRAME_NANOS + Vga::RETRACE_NANOS - 1, 1},
+               {2 * Vga::FRAME_NANOS + 3, 2},      // the next one, read late in it
+               {5 * Vga::FRAME_NANOS + 1, 3}};     // retraces nobody read are not shown
+  int64_t start = host.now;
+  host.now = start + Vga::RETRACE_NANOS;
+  io.in8(0x3DA);
+  EXPECT_EQ(host.presents, 0) << "no host given: nothing shown";
+  vga.showEachRetraceOn(&host);
+  for (const Case& c : cases) {
+    host.now = start + c.at;
+    io.in8(0x3DA);
+    EXPECT_EQ(host.presents, c.presents) << c.at;
+  }
+}
+
+TEST(VgaOnTheMachine, AWaitOnTheRetraceShowsTheScreenInRealTimeOnly) {
+  for (TimeMode mode : {TimeMode::Real, TimeMode::Virtual}) {
+    testing_support::FakeHost host;
+    host.advancePerRead = 1'000;
+    MachineConfig config;
+    config.time = mode;
+    Machine m(host, config);
+    host.now += 2 * Vga::RETRACE_NANOS;  // between two retraces
+    m.clock.charge(2 * Vga::RETRACE_NANOS);
+    int before = host.presents;
+    // Three retraces waited for as a program does: while set, then while clear.
+    for (int i = 0; i < 3; ++i) {
+      for (int spins = 0; (m.io.in8(0x3DA) & 0x08) && spins < 1'000'000; ++spins) {
+      }
+      for (int spins = 0; !(m.io.in8(0x3DA) & 0x08) && spins < 1'000'000; ++spins) {
+      }
+    }
+    EXPECT_EQ(host.presents - before, mode == TimeMode::Real ? 3 : 0) << int(mode);
   }
 }
 
