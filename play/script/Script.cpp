@@ -11,6 +11,7 @@
 #include "play/decode/ScreenDecoders.h"
 #include "play/script/Pointer.h"
 #include "play/script/Routines.h"
+#include "play/script/ScriptTexts.h"
 #include "play/store/BlockStore.h"
 #include "play/video/Adapter.h"
 
@@ -99,6 +100,12 @@ void ReportFault(Player& p, const std::string& name, const ScriptFault& fault) {
   PrintError(p, context.c_str());
 }
 
+uint16_t EndOnFault(Player& p, const std::string& name, const ScriptFault& fault) {
+  ReportFault(p, name, fault);
+  EndOfScript(p);
+  return SCRIPT_ENDED;
+}
+
 }  // namespace
 
 uint16_t RunScript(Player& p) {
@@ -114,6 +121,9 @@ uint16_t RunScript(Player& p) {
         p.machine.spin();
       }
       uint32_t at = sc.Position;
+      // Running off the image's end is how a script without an end code
+      // stops: met here, it ends as the fault would, without the unwinding.
+      if (at >= SCRIPT_IMAGE_BYTES) return EndOnFault(p, name, ScriptFault{at, TEXT_OUTSIDE_IMAGE});
       uint8_t code = image.byte(at);
       sc.Position = uint16_t(at + 1);
       switch (code) {
@@ -178,9 +188,7 @@ uint16_t RunScript(Player& p) {
       }
     }
   } catch (const ScriptFault& fault) {
-    ReportFault(p, name, fault);
-    EndOfScript(p);
-    return SCRIPT_ENDED;
+    return EndOnFault(p, name, fault);
   }
 }
 

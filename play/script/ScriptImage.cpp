@@ -1,6 +1,7 @@
 #include "play/script/ScriptImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -18,21 +19,37 @@ std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
   return all_.subspan(offset, count);
 }
 
+uint32_t LeadingZeros(std::span<const uint8_t> bytes) {
+  const uint8_t* at = bytes.data();
+  const uint8_t* const end = at + bytes.size();
+  auto word = [](const uint8_t* from) {
+    uint64_t w;
+    std::memcpy(&w, from, sizeof w);
+    return w;
+  };
+  // A long run goes on 64 bytes a test, then 8, then one: a run's end is
+  // found in the word that holds it, whatever the run's length.
+  while (end - at >= 64) {
+    uint64_t any = 0;
+    for (int i = 0; i < 8; ++i) any |= word(at + 8 * i);
+    if (any != 0) break;
+    at += 64;
+  }
+  while (end - at >= 8) {
+    uint64_t w = word(at);
+    if (w != 0) {
+      int zeroBits = std::endian::native == std::endian::little ? std::countr_zero(w) : std::countl_zero(w);
+      return uint32_t(at - bytes.data()) + uint32_t(zeroBits / 8);
+    }
+    at += 8;
+  }
+  while (at < end && *at == 0) ++at;
+  return uint32_t(at - bytes.data());
+}
+
 uint32_t ScriptImage::zerosFrom(uint32_t offset, uint32_t most) const {
   if (offset >= all_.size()) return 0;
-  const uint32_t end = offset + std::min<uint32_t>(most, uint32_t(all_.size()) - offset);
-  const uint8_t* bytes = all_.data();
-  // Byte by byte through a short run; a long one goes on a block at a time
-  // while whole blocks are zero (a compare that fails costs more than it saves).
-  constexpr uint32_t BLOCK = 64;
-  static constexpr uint8_t ZEROS[BLOCK] = {};
-  const uint32_t shortEnd = std::min(end, offset + BLOCK);
-  uint32_t at = offset;
-  while (at < shortEnd && bytes[at] == 0) ++at;
-  if (at < shortEnd) return at - offset;
-  while (end - at >= BLOCK && std::memcmp(bytes + at, ZEROS, BLOCK) == 0) at += BLOCK;
-  while (at < end && bytes[at] == 0) ++at;
-  return at - offset;
+  return LeadingZeros(all_.subspan(offset, std::min<uint32_t>(most, uint32_t(all_.size()) - offset)));
 }
 
 void ScriptImage::Outside(uint32_t offset) { throw ScriptFault{offset, TEXT_OUTSIDE_IMAGE}; }

@@ -25,6 +25,9 @@ struct ScriptFault {
   const char* text;
 };
 
+// How many of the bytes from the start are zero.
+uint32_t LeadingZeros(std::span<const uint8_t> bytes);
+
 class ScriptImage {
  public:
   // The image of the script that runs now.

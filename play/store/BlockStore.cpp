@@ -127,12 +127,22 @@ void ReleaseAllBlocks(Player& p) {
   std::span<BlockDescriptor, DESCRIPTOR_COUNT> table = DescriptorTable(p);
   // Most of the table is as the last reset wrote it, and such descriptors
   // hold nothing: a group of them is passed on one comparison (made when the
-  // walk reaches it, as a walk one by one would see it).
+  // walk reaches it, as a walk one by one would see it), and so is all the
+  // rest of the table, at the start and after a group that held something,
+  // once what is left of it is fresh (nothing more is freed, so nothing
+  // more can change).
   const std::array<BlockDescriptor, DESCRIPTOR_COUNT>& fresh = FreshDescriptorTable();
+  auto freshFrom = [&](size_t first, size_t count) {
+    return std::memcmp(&table[first], &fresh[first], count * sizeof(BlockDescriptor)) == 0;
+  };
   constexpr size_t GROUP = 32;
   static_assert(DESCRIPTOR_COUNT % GROUP == 0);
+  bool askRest = true;
   for (size_t first = 0; first < DESCRIPTOR_COUNT; first += GROUP) {
-    if (std::memcmp(&table[first], &fresh[first], GROUP * sizeof(BlockDescriptor)) == 0) continue;
+    if (askRest && freshFrom(first, DESCRIPTOR_COUNT - first)) break;
+    askRest = false;
+    if (freshFrom(first, GROUP)) continue;
+    askRest = true;
     for (size_t i = first; i < first + GROUP; ++i) {
       BlockDescriptor& d = table[i];
       if (d.buffer.seg != 0)

@@ -55,12 +55,18 @@ FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(confi
 
 FuzzMachine::~FuzzMachine() { m.files.closeAll(); }
 
+namespace {
+std::vector<int16_t> UniformPages(const std::vector<uint8_t>& kept);
+}  // namespace
+
 void FuzzMachine::keep() {
   // Programs write conventional memory only; the rest is the BIOS's and the
   // video ROM's, and stays as it is.
   const uint8_t* mem = std::as_const(m.memory).data();
   memory_.assign(mem, mem + size_t(m.config.conventionalKb) * 1024);
   vram_.assign(m.vga.pixels(), m.vga.pixels() + m.vga.vramSize());
+  memoryFill_ = UniformPages(memory_);
+  vramFill_ = UniformPages(vram_);
   // Views handed out before now may still be held (the player's buffers):
   // their pages are put back after every input, whether marked again or not.
   keptViews_ |= m.memory.handedOut();
@@ -116,19 +122,50 @@ void FuzzMachine::reset() {
   host.marks.clear();
 }
 
+namespace {
+
+constexpr uint32_t PAGE = machine::WrittenPages::PAGE_BYTES;
+
+// For each page of `kept`, the byte every one of its bytes is, or -1.
+std::vector<int16_t> UniformPages(const std::vector<uint8_t>& kept) {
+  std::vector<int16_t> fill;
+  for (size_t from = 0; from < kept.size(); from += PAGE) {
+    size_t to = std::min(kept.size(), from + PAGE);
+    bool same = std::all_of(kept.begin() + long(from), kept.begin() + long(to), [&](uint8_t b) { return b == kept[from]; });
+    fill.push_back(same ? int16_t(kept[from]) : int16_t(-1));
+  }
+  return fill;
+}
+
+// Puts back bytes [from, to) of `into` from `kept`, a page at a time: a page
+// kept all one byte (most of them: zeros, unused display memory) is filled,
+// which writes its bytes without reading a copy.
+void PutBack(uint8_t* into, const std::vector<uint8_t>& kept, const std::vector<int16_t>& fill, uint32_t from, uint32_t to) {
+  to = uint32_t(std::min<size_t>(to, kept.size()));
+  for (uint32_t at = from; at < to;) {
+    uint32_t end = std::min(to, (at / PAGE + 1) * PAGE);
+    int16_t value = fill[at / PAGE];
+    if (value >= 0)
+      std::memset(into + at, value, end - at);
+    else
+      std::memcpy(into + at, kept.data() + at, end - at);
+    at = end;
+  }
+}
+
+}  // namespace
+
 void FuzzMachine::restoreMemory() {
   machine::WrittenPages pages = keptViews_;
   pages |= m.memory.written();
   uint8_t* mem = m.memory.span(0, memory_.size()).data();
-  pages.forEachRun([&](uint32_t from, uint32_t to) {
-    if (from < memory_.size()) std::memcpy(mem + from, memory_.data() + from, std::min<size_t>(to, memory_.size()) - from);
-  });
+  pages.forEachRun([&](uint32_t from, uint32_t to) { PutBack(mem, memory_, memoryFill_, from, to); });
   m.memory.clearWritten();
   // Display memory is only ever written behind the write window (or all of
   // it by a mode set), which marks its pages.
   machine::WrittenPages shown = m.vga.written();
   uint8_t* vram = m.vga.vram().data();
-  shown.forEachRun([&](uint32_t from, uint32_t to) { std::memcpy(vram + from, vram_.data() + from, to - from); });
+  shown.forEachRun([&](uint32_t from, uint32_t to) { PutBack(vram, vram_, vramFill_, from, to); });
   m.vga.clearWritten();
   if (++resets_ % VERIFY_EVERY == 0) verifyRestored();
 }

@@ -88,6 +88,7 @@ class FuzzMachine {
   std::vector<std::string> keptFiles_, inputFiles_;
   std::string keptDrives_;  // letters mapped when kept
   std::vector<uint8_t> memory_, vram_;
+  std::vector<int16_t> memoryFill_, vramFill_;  // per page: the byte it is all of, or -1
   machine::WrittenPages keptViews_{machine::Memory::SIZE};
   uint64_t resets_ = 0;
   machine::DeviceState devices_{m};

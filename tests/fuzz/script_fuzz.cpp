@@ -43,6 +43,9 @@ struct World {
     auto anim = tools::writeAnimation(frames);
     if (!anim.ok()) std::abort();
     fuzz.writeFile("A.FLC", anim.file.data(), anim.file.size());
+    // The script's file is there, empty, when kept: each input is written
+    // into a file that exists and into room it had before.
+    fuzz.writeFile("S.FLC", nullptr, 0);
     fuzz.m.runner.setBudget(ROUTINE_BUDGET);
     std::span<uint8_t> vram = fuzz.m.vga.vram();
     std::memset(vram.data(), UNTOUCHED, vram.size());
@@ -51,7 +54,8 @@ struct World {
 };
 
 void WriteScript(fuzzing::FuzzMachine& fuzz, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(data, data + size);
+  static std::vector<uint8_t> file;  // its room kept from input to input
+  file.assign(data, data + size);
   if (file.size() < 6) file.resize(6, 0);
   file[4] = 'B';
   file[5] = 'T';

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "play/core/Errors.h"
+#include "play/core/Memory.h"
 #include "play/store/BlockStore.h"
 #include "play/store/Descriptors.h"
 #include "tests/unit/play/store/StoreFixture.h"
@@ -382,6 +383,30 @@ TEST_F(BlockStoreTest, ReleaseAllBlocksFreesBuffersAnywhereInTheTable) {
       EXPECT_EQ(p.state.store.ResidentHead, NONE);
     }
   });
+}
+
+TEST_F(BlockStoreTest, ReleaseAllBlocksFreesBuffersPastFreshStretchesOfTheTable) {
+  // A mapped file's first block resident, and buffers that a routine wrote
+  // into descriptors far on, with fresh descriptors all around them.
+  dir.write("a.flc", Pattern(2 * 16'384, 5));
+  for (std::vector<uint16_t> far : {std::vector<uint16_t>{}, {40}, {64, 700}, {2047}, {33, 1000, 2047}}) {
+    runPlayer([&](Player& p) {
+      uint16_t mapped, count;
+      ASSERT_TRUE(MapFile(p, "A.FLC", mapped, count));
+      uint16_t room = p.machine.dosMemory.largestFree();
+      machine::FarPtr bytes;
+      uint16_t size;
+      ASSERT_TRUE(GetBlock(p, mapped, 0, bytes, size));
+      for (uint16_t index : far) {
+        MemBlock block;
+        ASSERT_TRUE(MemAlloc(p, 16, block));
+        Descriptor(p, index).buffer = block.at;
+      }
+      ReleaseAllBlocks(p);
+      EXPECT_EQ(p.machine.dosMemory.largestFree(), room) << far.size();
+      EXPECT_EQ(p.state.store.FreeCount, DESCRIPTOR_COUNT);
+    });
+  }
 }
 
 TEST_F(AnonymousBlocks, FreeBlockGivesUpTheBlockWhereverItIsAndOnlyOnce) {
