@@ -36,7 +36,7 @@ void DeviceState::keep() {
   dacWriteIndex_ = vga.in(DAC_WRITE_INDEX);
   dacMask_ = vga.in(DAC_MASK);
   settlePorts();
-  vga.setChipset(&m_.adapter());
+  vga.setChipset(&m_.adapter().registers());
   now_ = m_.clock.now();
   pit_ = m_.pit;
   dos_ = m_.dos.carried();
@@ -87,7 +87,9 @@ void DeviceState::restore() {
   vga.out(DAC_MASK, dacMask_);
   settlePorts();
   m_.adapter().restore(*board_);
-  vga.setChipset(&m_.adapter());
+  // The chip's own hooks, as installing the board gives them: a layer's
+  // would only pass each port access on.
+  vga.setChipset(&m_.adapter().registers());
   if (vga.readOffset() != readOffset_ || vga.writeOffset() != writeOffset_)
     vga.setWindowOffsets(readOffset_, writeOffset_);
   m_.videoBios.restoreMode(biosMode_);

@@ -20,31 +20,41 @@ std::span<uint8_t> ScriptImage::bytes(uint32_t offset, uint32_t count) const {
 }
 
 uint32_t LeadingZeros(std::span<const uint8_t> bytes) {
-  const uint8_t* at = bytes.data();
-  const uint8_t* const end = at + bytes.size();
+  const uint8_t* const start = bytes.data();
+  const uint8_t* const end = start + bytes.size();
+  const uint8_t* at = start;
   auto word = [](const uint8_t* from) {
     uint64_t w;
     std::memcpy(&w, from, sizeof w);
     return w;
   };
-  // A long run goes on 64 bytes a test, then 8, then one: a run's end is
-  // found in the word that holds it, whatever the run's length.
+  // A word at a time up to `limit`; true (`at` on the first non-zero byte)
+  // when the run ends there.
+  auto inWords = [&](const uint8_t* limit) {
+    for (; limit - at >= 8; at += 8) {
+      if (uint64_t w = word(at)) {
+        int zeroBits = std::endian::native == std::endian::little ? std::countr_zero(w) : std::countl_zero(w);
+        at += zeroBits / 8;
+        return true;
+      }
+    }
+    return false;
+  };
+  // Most runs are short and end within the first words. A long one is
+  // passed a kilobyte a comparison, then 64 bytes a test, and its end is
+  // found in the word that holds it.
+  if (inWords(start + std::min<size_t>(bytes.size() & ~size_t(7), 64))) return uint32_t(at - start);
+  static constexpr uint8_t ZEROS[1024] = {};
+  while (end - at >= 1024 && std::memcmp(at, ZEROS, sizeof ZEROS) == 0) at += 1024;
   while (end - at >= 64) {
     uint64_t any = 0;
     for (int i = 0; i < 8; ++i) any |= word(at + 8 * i);
     if (any != 0) break;
     at += 64;
   }
-  while (end - at >= 8) {
-    uint64_t w = word(at);
-    if (w != 0) {
-      int zeroBits = std::endian::native == std::endian::little ? std::countr_zero(w) : std::countl_zero(w);
-      return uint32_t(at - bytes.data()) + uint32_t(zeroBits / 8);
-    }
-    at += 8;
-  }
+  if (inWords(end)) return uint32_t(at - start);
   while (at < end && *at == 0) ++at;
-  return uint32_t(at - bytes.data());
+  return uint32_t(at - start);
 }
 
 uint32_t ScriptImage::zerosFrom(uint32_t offset, uint32_t most) const {
