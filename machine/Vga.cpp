@@ -120,25 +120,43 @@ void Vga::showRetrace() {
 }
 
 uint8_t Vga::in(uint16_t port) {
+  if (chipPorts_) return inThroughChip(port);
+  return coreIn(port);
+}
+
+// Out of line, as are the read and write of an indexed register: what they
+// hand the chip lives in their own frames, not in that of every access.
+uint8_t Vga::inThroughChip(uint16_t port) {
   uint8_t value = 0xFF;
-  if (chipset_ && chipset_->in(*this, port, value)) return value;
-  auto indexed = [&](VgaRegisterFile file) {
-    uint8_t i = indexes_[size_t(file)];
-    uint8_t v = files_[size_t(file)][i];
-    bool answered = chipset_ && chipset_->readRegister(*this, file, i, v);
-    return answered || i < standardCount(file) ? v : uint8_t(0xFF);
-  };
+  if (chipset_->in(*this, port, value)) return value;
+  return coreIn(port);
+}
+
+uint8_t Vga::readIndexed(VgaRegisterFile file) {
+  uint8_t i = indexes_[size_t(file)];
+  uint8_t v = files_[size_t(file)][i];
+  bool answered = chipset_ && chipset_->readRegister(*this, file, i, v);
+  return answered || i < standardCount(file) ? v : uint8_t(0xFF);
+}
+
+void Vga::writeIndexed(VgaRegisterFile file, uint8_t value) {
+  uint8_t i = indexes_[size_t(file)];
+  files_[size_t(file)][i] = value;
+  if (chipset_) chipset_->registerWritten(*this, file, i, value);
+}
+
+uint8_t Vga::coreIn(uint16_t port) {
   switch (port) {
     case ATTRIBUTE_PORT: return indexes_[size_t(VgaRegisterFile::Attribute)];
-    case ATTRIBUTE_READ: return indexed(VgaRegisterFile::Attribute);
+    case ATTRIBUTE_READ: return readIndexed(VgaRegisterFile::Attribute);
     case SEQ_INDEX: return indexes_[size_t(VgaRegisterFile::Sequencer)];
-    case SEQ_DATA: return indexed(VgaRegisterFile::Sequencer);
+    case SEQ_DATA: return readIndexed(VgaRegisterFile::Sequencer);
     case GFX_INDEX: return indexes_[size_t(VgaRegisterFile::Graphics)];
-    case GFX_DATA: return indexed(VgaRegisterFile::Graphics);
+    case GFX_DATA: return readIndexed(VgaRegisterFile::Graphics);
     case CRTC_INDEX:
     case CRTC_INDEX_MONO: return indexes_[size_t(VgaRegisterFile::Crtc)];
     case CRTC_DATA:
-    case CRTC_DATA_MONO: return indexed(VgaRegisterFile::Crtc);
+    case CRTC_DATA_MONO: return readIndexed(VgaRegisterFile::Crtc);
     case MISC_READ: return misc_;
     case DAC_MASK: return dac_.mask();
     case DAC_READ_INDEX: return dac_.state();
@@ -156,12 +174,8 @@ uint8_t Vga::in(uint16_t port) {
 }
 
 void Vga::out(uint16_t port, uint8_t value) {
-  if (chipset_ && chipset_->out(*this, port, value)) return;
-  auto store = [&](VgaRegisterFile file) {
-    uint8_t i = indexes_[size_t(file)];
-    files_[size_t(file)][i] = value;
-    if (chipset_) chipset_->registerWritten(*this, file, i, value);
-  };
+  if (chipPorts_ && chipset_->out(*this, port, value)) return;
+  auto store = [this, value](VgaRegisterFile file) { writeIndexed(file, value); };
   switch (port) {
     case ATTRIBUTE_PORT:
       if (!attributeFlip_)
@@ -196,7 +210,7 @@ void Vga::outString(uint16_t port, std::span<const uint8_t> bytes) {
     return;
   }
   // A DAC load, the most common string: the chip still sees each byte first.
-  Chipset* chip = chipset_;
+  Chipset* chip = chipPorts_ ? chipset_ : nullptr;
   Dac& dac = dac_;
   for (uint8_t value : bytes)
     if (!chip || !chip->out(*this, port, value)) dac.write(value);

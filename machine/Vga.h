@@ -30,6 +30,10 @@ class Chipset {
   // changes). Return true when handled.
   virtual bool in(Vga&, uint16_t /*port*/, uint8_t& /*value*/) { return false; }
   virtual bool out(Vga&, uint16_t /*port*/, uint8_t /*value*/) { return false; }
+  // False when in() and out() answer no port at all: the core then asks
+  // them nothing (a fade reads the status port and writes the DAC's data
+  // port thousands of times).
+  virtual bool answersPorts() const { return true; }
   // An indexed register of a standard file. `value` comes in as the stored
   // byte; the chip returns true to answer with it (changed or not). An index
   // past the standard VGA's registers that the chip does not answer reads FFh.
@@ -46,7 +50,10 @@ class Vga : public PortDevice, public Screen {
   Vga(Memory& memory, IoBus& io, Clock& clock, unsigned vramKb);
   ~Vga() override;
 
-  void setChipset(Chipset* chipset) { chipset_ = chipset; }
+  void setChipset(Chipset* chipset) {
+    chipset_ = chipset;
+    chipPorts_ = chipset && chipset->answersPorts();
+  }
 
   // A program that waits on the retrace (a fade, for one) calls nothing the
   // host would show the screen from: given a host, the first status read
@@ -122,6 +129,10 @@ class Vga : public PortDevice, public Screen {
   int cursorCell() const override;
 
  private:
+  uint8_t coreIn(uint16_t port);
+  [[gnu::noinline]] uint8_t inThroughChip(uint16_t port);
+  [[gnu::noinline]] uint8_t readIndexed(VgaRegisterFile file);
+  [[gnu::noinline]] void writeIndexed(VgaRegisterFile file, uint8_t value);
   void remapWindows();
   void showRetrace();
   void markWriteWindow();
@@ -130,6 +141,7 @@ class Vga : public PortDevice, public Screen {
   Memory& memory_;
   Clock& clock_;
   Chipset* chipset_ = nullptr;
+  bool chipPorts_ = false;  // whether the chip answers any port itself
   Host* retraceHost_ = nullptr;
   int64_t shownRetrace_ = -1;  // the number of the last retrace shown
   struct Free {

@@ -82,6 +82,7 @@ class AdapterLayer : public Adapter {
 
   bool in(Vga& vga, uint16_t port, uint8_t& value) final { return chip_ && chip_->in(vga, port, value); }
   bool out(Vga& vga, uint16_t port, uint8_t value) final { return chip_ && chip_->out(vga, port, value); }
+  bool answersPorts() const final { return chip_ && chip_->answersPorts(); }
   bool readRegister(Vga& vga, VgaRegisterFile file, uint8_t index, uint8_t& value) final {
     return chip_ && chip_->readRegister(vga, file, index, value);
   }

@@ -10,6 +10,7 @@ namespace {
 class PlainVga : public BoardCopy<PlainVga> {
  public:
   using BoardCopy::BoardCopy;
+  bool answersPorts() const override { return false; }
 };
 
 }  // namespace
