@@ -79,7 +79,8 @@ struct X86Runner::Emulator {
       case X86EMU_MEMIO_R:
       case X86EMU_MEMIO_X: {
         if (missesWindow(addr & Memory::MASK, bytes)) {
-          *val = m.memory.load(addr, bytes);
+          // A byte (every fetch of code is one) read here, inline.
+          *val = bytes == 1 ? m.memory.read8(addr) : m.memory.load(addr, bytes);
           return 0;
         }
         uint32_t v = 0;

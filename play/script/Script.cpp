@@ -123,8 +123,8 @@ uint16_t RunScript(Player& p) {
       uint32_t at = sc.Position;
       // Running off the image's end is how a script without an end code
       // stops: met here, it ends as the fault would, without the unwinding.
-      if (at >= SCRIPT_IMAGE_BYTES) return EndOnFault(p, name, ScriptFault{at, TEXT_OUTSIDE_IMAGE});
-      uint8_t code = image.byte(at);
+      if (at >= image.size()) return EndOnFault(p, name, ScriptFault{at, TEXT_OUTSIDE_IMAGE});
+      uint8_t code = image.byteWithin(at);
       sc.Position = uint16_t(at + 1);
       switch (code) {
         case OP_PLAY:

@@ -34,11 +34,14 @@ class ScriptImage {
   explicit ScriptImage(Player& p);
 
   machine::Seg segment() const { return seg_; }
+  uint32_t size() const { return uint32_t(all_.size()); }
   // Read for every instruction: one check, inline.
   uint8_t byte(uint32_t offset) const {
     if (offset >= all_.size()) Outside(offset);
     return all_[offset];
   }
+  // The byte at an offset already checked against size().
+  uint8_t byteWithin(uint32_t offset) const { return all_[offset]; }
   uint16_t word(uint32_t offset) const {
     auto b = bytes(offset, 2);
     return uint16_t(b[0] | b[1] << 8);
