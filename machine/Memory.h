@@ -68,6 +68,14 @@ class Memory {
     static_assert(std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T>);
     return *std::launder(reinterpret_cast<T*>(spanFor<T>(lin)));
   }
+  // The same, to read only: no page counts as written.
+  template <class T>
+  const T& view(uint32_t lin) const {
+    static_assert(std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T>);
+    auto s = span(lin, sizeof(T));
+    if (s.empty() || lin % alignof(T) != 0) std::abort();  // a layout bug, never input
+    return *std::launder(reinterpret_cast<const T*>(s.data()));
+  }
 
   // All of it, writable: every page counts as written.
   uint8_t* data() {

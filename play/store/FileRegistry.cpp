@@ -19,6 +19,10 @@ constexpr uint32_t MOST_BYTES = 65'535u * BLOCK_SIZE;  // the count must fit 16 
 constexpr uint8_t SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2;
 
 FileRecord& RecordAt(Player& p, machine::FarPtr at) { return p.machine.memory.view<FileRecord>(at.linear()); }
+// To read only: a walk over the registry marks no page written.
+const FileRecord& ReadRecord(const Player& p, machine::FarPtr at) {
+  return std::as_const(p.machine.memory).view<FileRecord>(at.linear());
+}
 
 // The registry's links live in machine memory, where a script's routine can
 // overwrite them: a link is followed only when it names a whole record, its
@@ -40,7 +44,7 @@ machine::FarPtr FindRecord(Player& p, uint16_t fileId) {
   const StoreState& s = p.state.store;
   machine::FarPtr at = s.RegistryHead;
   for (uint16_t seen = 0; IsRecord(p, at) && seen < s.FileCount; ++seen) {
-    FileRecord& r = RecordAt(p, at);
+    const FileRecord& r = ReadRecord(p, at);
     if (r.FileId == fileId) return at;
     at = r.next;
   }
@@ -126,10 +130,10 @@ bool FindFileByName(Player& p, const char* name, uint16_t& fileId) {
   machine::FarPtr at = s.RegistryHead;
   for (uint16_t seen = 0; IsRecord(p, at) && seen < s.FileCount; ++seen) {
     if (SameIgnoringCase(NameOf(p, at), name)) {
-      fileId = RecordAt(p, at).FileId;
+      fileId = ReadRecord(p, at).FileId;
       return true;
     }
-    at = RecordAt(p, at).next;
+    at = ReadRecord(p, at).next;
   }
   return false;
 }

@@ -82,12 +82,15 @@ TEST(Memory, TypedViewsAreTheSameBytes) {
   m.write8(0x2002, 0x78);
   EXPECT_EQ(r.bytes[0], 0x78);
   EXPECT_EQ(&m.view<Record>(0x2000), &r);
+  EXPECT_EQ(&std::as_const(m).view<Record>(0x2000), &r);
 }
 
 TEST(MemoryDeathTest, AViewThatWouldNotFitOrIsMisalignedIsALayoutBug) {
   Memory m;
   EXPECT_DEATH(m.view<uint32_t>(0xFFFFE), "");
   EXPECT_DEATH(m.view<uint32_t>(0x1001), "");
+  EXPECT_DEATH(std::as_const(m).view<uint32_t>(0xFFFFE), "");
+  EXPECT_DEATH(std::as_const(m).view<uint32_t>(0x1001), "");
 }
 
 // What writes or hands out writable bytes marks their pages (a view or span
@@ -105,6 +108,7 @@ TEST(Memory, WritesAndWritableViewsMarkTheirPagesUntilCleared) {
          (void)m.read32(0x5000);
          (void)std::as_const(m).span(0x9000, 100);
          (void)std::as_const(m).data();
+         (void)std::as_const(m).view<uint32_t>(0xA000);
        }, {}, false},
       {"a byte", [](Memory& m) { m.write8(0x5FFF, 1); }, {{5 * P, 6 * P}}, false},
       {"a word across pages", [](Memory& m) { m.write16(0x5FFF, 1); }, {{5 * P, 7 * P}}, false},
