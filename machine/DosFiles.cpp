@@ -3,6 +3,7 @@
 #include "machine/Console.h"
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -183,7 +184,7 @@ DosResult<DosFiles::Split> DosFiles::split(std::string_view path) const {
       part += c;
   }
   flush();
-  return {s, DOS_OK};
+  return {std::move(s), DOS_OK};
 }
 
 DosResult<DosFiles::Resolved> DosFiles::resolve(std::string_view dosPath) const {

@@ -26,7 +26,8 @@ class FakeHost : public machine::Host {
     now += ns;
   }
   void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override {
-    (stream == machine::OutputStream::Stdout ? out : err).append(bytes.begin(), bytes.end());
+    // As characters: an iterator range would be copied into a string first.
+    (stream == machine::OutputStream::Stdout ? out : err).append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   machine::HostFiles& files() override { return fs; }
   void present(const machine::Screen&) override { ++presents; }

@@ -242,6 +242,7 @@ HostResult<std::vector<std::string>> MemoryFiles::list(const std::string& direct
   if (nodes_.at(w.node).kind != HostEntryKind::Directory) return HostResult<Names>::fail(ENOTDIR);
   std::string prefix = w.path == "/" ? "/" : w.path + "/";
   Names names;
+  names.reserve(8);  // a directory of a few entries in one allocation
   for (auto at = names_.upper_bound(prefix); at != names_.end() && at->first.compare(0, prefix.size(), prefix) == 0;
        ++at) {
     std::string_view rest = std::string_view(at->first).substr(prefix.size());
