@@ -19,8 +19,8 @@ TEST(LeadingZeros, EveryRunLengthAtEveryAlignmentMatchesAWalkByteByByte) {
   // Runs around each tier's edge (a byte, a word of 8, a block of 64, a
   // kilobyte), the non-zero byte in each place of its word, and spans that
   // end in the run.
-  const std::vector<size_t> runs = {0,   1,    7,    8,    9,    63,   64,   65,   71,   72,  127,
-                                    128, 129,  300,  1023, 1024, 1025, 1088, 1100, 2100, 4095};
+  const std::vector<size_t> runs = {0,   1,   7,   8,    9,    63,   64,   65,   71,   72,  127,
+                                    128, 129, 300, 1023, 1024, 1025, 1088, 1100, 2100, 4095};
   for (size_t align = 0; align < 8; ++align)
     for (size_t run : runs)
       for (uint8_t stop : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
