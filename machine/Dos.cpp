@@ -163,7 +163,8 @@ uint32_t Dos::readTicks(bool& midnight) {
 
 uint32_t Dos::biosDataTicks() { return storeTicks(m_.pit.ticksSinceStartMidnight()); }
 
-uint32_t Dos::storeTicks(uint64_t ticks) {
+// Flattened, for the memory's own copy of its writers (as the chain's walk).
+[[gnu::flatten]] uint32_t Dos::storeTicks(uint64_t ticks) {
   uint32_t count = uint32_t(ticks % Clock::TICKS_PER_DAY);
   m_.memory.write32(linearOf(layout::BIOS_DATA, 0x6C), count);
   return count;

@@ -13,7 +13,10 @@ DosMemory::DosMemory(Memory& memory, Seg firstMcb, Seg top) : memory_(memory), f
   writeMcb(first_, LAST, OWNER_FREE, uint16_t(top_ - first_ - 1));
 }
 
-bool DosMemory::readMcb(Seg at, Mcb& out) const {
+// Flattened: the memory's accessors are this file's own copies, not ones
+// the linker may take from code built with other options (a fuzz build
+// traces comparisons there), at every step of a walk along the chain.
+[[gnu::flatten]] bool DosMemory::readMcb(Seg at, Mcb& out) const {
   uint32_t lin = linearOf(at, 0);
   out.kind = memory_.read8(lin);
   out.owner = memory_.read16(lin + 1);
@@ -23,7 +26,7 @@ bool DosMemory::readMcb(Seg at, Mcb& out) const {
   return out.kind == LAST || uint32_t(at) + 1 + out.size < top_;
 }
 
-void DosMemory::writeMcb(Seg at, uint8_t kind, uint16_t owner, uint16_t size) {
+[[gnu::flatten]] void DosMemory::writeMcb(Seg at, uint8_t kind, uint16_t owner, uint16_t size) {
   uint32_t lin = linearOf(at, 0);
   memory_.write8(lin, kind);
   memory_.write16(lin + 1, owner);
