@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/lib/DesktopLaunch.h"
 #include "host/lib/Signals.h"
 
 namespace host {
@@ -37,8 +38,19 @@ void SdlHost::pollInput(machine::InputSink& sink, int64_t nowNanos) {
   recorder_.pollInput(sink, nowNanos);
 }
 
+void SdlHost::writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) {
+  PosixHost::writeOutput(stream, bytes);
+  if (!errorsInABox_ || stream != machine::OutputStream::Stderr) return;
+  errorLine_.append(bytes.begin(), bytes.end());
+  if (errorLine_.empty() || errorLine_.back() != '\n') return;
+  showErrorBox(errorLine_, display_.windowShown() ? display_.window() : nullptr);
+  errorLine_.clear();
+  if (!display_.windowShown()) closeAfterBox_ = true;
+}
+
 machine::BreakKind SdlHost::pendingBreak() {
   service(false);
+  if (std::exchange(closeAfterBox_, false)) return machine::BreakKind::WindowClosed;
   if (display_.takeClose()) return machine::BreakKind::WindowClosed;
   if (display_.takeCtrlBreak()) return machine::BreakKind::Interrupt;
   if (heldSignal_ != machine::BreakKind::None) return std::exchange(heldSignal_, machine::BreakKind::None);

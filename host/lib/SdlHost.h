@@ -5,6 +5,7 @@
 //
 // Machine time stops while the window is paused: the clock the machine reads
 // leaves the paused time out.
+#include <string>
 #include <vector>
 
 #include "host/lib/PosixHost.h"
@@ -16,6 +17,13 @@ namespace host {
 class SdlHost : public PosixHost {
  public:
   SdlHost(Recorder& recorder, WindowSettings settings);
+
+  // --desktop: nobody watches standard error, so each error line the
+  // program writes is shown in a message box as well; one written while the
+  // window is hidden (text mode, where nobody can answer the program) ends
+  // the run once dismissed, as closing the window does.
+  void showErrorsInABox() { errorsInABox_ = true; }
+  void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override;
 
   int64_t monotonicNanos() override;
   void sleepNanos(int64_t ns) override;
@@ -50,6 +58,9 @@ class SdlHost : public PosixHost {
   const machine::Screen* screen_ = nullptr;
   // A signal that ended a pause, kept for the next pendingBreak.
   machine::BreakKind heldSignal_ = machine::BreakKind::None;
+  bool errorsInABox_ = false;
+  std::string errorLine_;      // an error line until its end is written
+  bool closeAfterBox_ = false;  // the next pendingBreak ends the run
 };
 
 // The file name in a frame event's detail ("C:\FILMS\INTRO.FLC 7" gives INTRO.FLC).
