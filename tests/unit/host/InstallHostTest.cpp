@@ -180,3 +180,18 @@ TEST(TerminalKeys, CursesKeysAreThePcKeys) {
 }
 
 }  // namespace
+
+TEST(TerminalNotice, WrapsAtBlanksToTheTerminalWidth) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"this one is 60x20. Enlarge it", 16, {"this one is", "60x20. Enlarge", "it"}},
+      {"fits as it is", 13, {"fits as it is"}},
+      {"ab  cd", 3, {"ab", "cd"}},                   // a blank at the line's end, blanks dropped
+      {"abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},  // a word longer than a line is cut
+      {"", 5, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::wrapAtBlanks(c.text, c.width), c.lines) << c.text;
+}
