@@ -1,11 +1,19 @@
 #include "host/lib/SdlHost.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "host/lib/DesktopLaunch.h"
 #include "host/lib/Signals.h"
 
 namespace host {
+
+namespace {
+constexpr const char* UNREACHABLE_WAIT =
+    "play: the player waits for a choice on its text screen, which the window does not show, so no key or "
+    "click reaches it (Ctrl-C ends the run)\n";
+}  // namespace
 
 SdlHost::SdlHost(Recorder& recorder, WindowSettings settings) : display_(settings), recorder_(recorder) {
   display_.setInterruptCheck([this] {
@@ -66,6 +74,15 @@ void SdlHost::idle(int64_t nowNanos) {
 void SdlHost::mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) {
   if (event == machine::MarkEvent::Frame) display_.setPlaying(playingFileName(detail));
   present(screen);
+  if (event == machine::MarkEvent::Wait && !display_.windowShown() && !recorder_.scriptedInputLeft() &&
+      !std::exchange(unreachableWaitTold_, true)) {
+    const std::string text = UNREACHABLE_WAIT;
+    std::fputs(text.c_str(), stderr);
+    if (errorsInABox_) {
+      showErrorBox(text, nullptr);
+      closeAfterBox_ = true;
+    }
+  }
   recorder_.mark(event, detail, screen);
 }
 

@@ -38,7 +38,10 @@ class SdlHost : public PosixHost {
   machine::BreakKind pendingBreak() override;
   void idle(int64_t nowNanos) override;
   // A frame is on the screen before its wait begins: it is presented too,
-  // and names the file in the title.
+  // and names the file in the title. A wait for a choice begun on the text
+  // screen, which the window does not show and so takes no keys or clicks
+  // for, is told once on standard error (in a box with --desktop, whose
+  // dismissal ends the run), unless scripted input is still to come.
   void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override;
 
   // -g: the run ended in graphics mode; the last picture stays until
@@ -61,6 +64,7 @@ class SdlHost : public PosixHost {
   bool errorsInABox_ = false;
   std::string errorLine_;      // an error line until its end is written
   bool closeAfterBox_ = false;  // the next pendingBreak ends the run
+  bool unreachableWaitTold_ = false;
 };
 
 // The file name in a frame event's detail ("C:\FILMS\INTRO.FLC 7" gives INTRO.FLC).

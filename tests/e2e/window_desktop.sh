@@ -2,7 +2,9 @@
 # play as the desktop entry runs it (--desktop), started from another folder:
 # a menu script finds the animations beside it, and an error the player
 # reports while no window shows is put in a message box, whose dismissal
-# ends the run. Needs xvfb, xdotool and xwininfo; the box is skipped without them.
+# ends the run. Without --desktop, a menu left waiting on the text screen
+# (which the window does not show) says so once. Needs xvfb, xdotool and
+# xwininfo; the window part is skipped without them.
 # Usage: window_desktop.sh PLAY FLICK
 set -euo pipefail
 . "$(dirname "$0")/window.bash"
@@ -62,3 +64,22 @@ done
 [ -n "$status" ] || fail "play did not end once the box was dismissed"
 [ "$status" = 0 ] || fail "play ended with status $status"
 echo "ok   dismissing the box ends the run waiting behind it"
+
+# Without --desktop, from its folder: the error, then once that the wait cannot be answered; Ctrl-C ends it.
+(cd "$work/lone" && exec "$PLAY" MENU.FLC) >"$work/out.txt" 2>"$work/err.txt" &
+play_pid=$!
+told="play: the player waits for a choice on its text screen, which the window does not show, so no key or click reaches it (Ctrl-C ends the run)"
+for _ in $(seq 100); do
+  grep -q "^play: the player waits" "$work/err.txt" && break
+  kill -0 "$play_pid" 2>/dev/null || fail "play ended: $(cat "$work/err.txt")"
+  sleep 0.1
+done
+[ "$(tr -d '\r' <"$work/err.txt")" = "MENUBG.FLC: File not found"$'\n'"$told" ] || fail "standard error: $(cat "$work/err.txt")"
+kill -INT "$play_pid"
+set +e
+wait "$play_pid"
+status=$?
+set -e
+play_pid=""
+[ "$status" = 130 ] || fail "Ctrl-C ended play with status $status"
+echo "ok   a wait on the text screen is told, and Ctrl-C ends it"
