@@ -13,6 +13,7 @@ namespace {
 constexpr const char* UNREACHABLE_WAIT =
     "play: the player waits for a choice on its text screen, which the window does not show, so no key or "
     "click reaches it (Ctrl-C ends the run)\n";
+constexpr size_t ERROR_LINE_MAX = 2048;
 }  // namespace
 
 SdlHost::SdlHost(Recorder& recorder, WindowSettings settings) : display_(settings), recorder_(recorder) {
@@ -50,7 +51,8 @@ void SdlHost::writeOutput(machine::OutputStream stream, std::span<const uint8_t>
   PosixHost::writeOutput(stream, bytes);
   if (!errorsInABox_ || stream != machine::OutputStream::Stderr) return;
   errorLine_.append(bytes.begin(), bytes.end());
-  if (errorLine_.empty() || errorLine_.back() != '\n') return;
+  // A routine's text that never ends its line is shown in pieces.
+  if (errorLine_.empty() || (errorLine_.back() != '\n' && errorLine_.size() < ERROR_LINE_MAX)) return;
   showErrorBox(errorLine_, display_.windowShown() ? display_.window() : nullptr);
   errorLine_.clear();
   if (!display_.windowShown()) closeAfterBox_ = true;
