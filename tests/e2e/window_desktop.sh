@@ -37,7 +37,7 @@ mkdir "$work/lone"
 play_pid=$!
 box=""
 for _ in $(seq 100); do
-  box=$(xwininfo -root -tree | awk '/"Flick Player"/ {print $NF}' | head -n 1)
+  box=$(xwininfo -root -tree | awk '/"Flick Player"/ {print $1}' | head -n 1)
   [ -n "$box" ] && break
   kill -0 "$play_pid" 2>/dev/null || fail "play ended without a message box: $(cat "$work/err.txt")"
   sleep 0.1
@@ -46,9 +46,9 @@ done
 echo "ok   a message box"
 [ "$(tr -d '\r' <"$work/err.txt")" = "MENUBG.FLC: File not found" ] || fail "standard error: $(cat "$work/err.txt")"
 kill -0 "$play_pid" 2>/dev/null || fail "play did not wait for the box"
-# Its OK button, below the middle of the text.
-IFS='+' read -r _ x y <<<"$box"
-xdotool mousemove $((x + 136)) $((y + 114)) click 1
+# Enter presses its one button.
+xdotool windowfocus --sync "$box"
+xdotool key Return
 status=""
 for _ in $(seq 100); do
   if ! kill -0 "$play_pid" 2>/dev/null; then
