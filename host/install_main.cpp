@@ -37,8 +37,8 @@ void writeStdout(const std::string& bytes) {
 std::string strayWordsNote(const std::vector<std::string>& words) {
   std::string joined;
   for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
-  return "install: takes no arguments, so '" + joined + "' changed nothing (it installs from the working "
-         "directory, which holds INSTALL.DAT)\n";
+  return "install: takes no arguments, so '" + joined +
+         "' changed nothing (it installs from the working directory, which holds INSTALL.DAT)\n";
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class SdlHost : public PosixHost {
   // A signal that ended a pause, kept for the next pendingBreak.
   machine::BreakKind heldSignal_ = machine::BreakKind::None;
   bool errorsInABox_ = false;
-  std::string errorLine_;      // an error line until its end is written
+  std::string errorLine_;       // an error line until its end is written
   bool closeAfterBox_ = false;  // the next pendingBreak ends the run
   bool unreachableWaitTold_ = false;
 };

@@ -98,7 +98,7 @@ class FakeHost : public machine::Host {
   std::deque<machine::InputEvent> events;
   machine::BreakKind breakNow = machine::BreakKind::None;
   int polls = 0;
-  int breakAtPoll = 0;  // a Ctrl-Break at this input poll
+  int breakAtPoll = 0;              // a Ctrl-Break at this input poll
   int64_t breakAtMachineNanos = 0;  // a Ctrl-Break asked for once machine time reaches this
   int presents = 0;
   FakeFiles fs;

@@ -189,7 +189,7 @@ TEST(TerminalNotice, WrapsAtBlanksToTheTerminalWidth) {
   } cases[] = {
       {"this one is 60x20. Enlarge it", 16, {"this one is", "60x20. Enlarge", "it"}},
       {"fits as it is", 13, {"fits as it is"}},
-      {"ab  cd", 3, {"ab", "cd"}},                   // a blank at the line's end, blanks dropped
+      {"ab  cd", 3, {"ab", "cd"}},                     // a blank at the line's end, blanks dropped
       {"abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},  // a word longer than a line is cut
       {"", 5, {}},
   };

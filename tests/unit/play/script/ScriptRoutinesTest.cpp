@@ -170,7 +170,8 @@ TEST(ScriptRoutines, AFadeFromABrightnessARoutineLeftFarUpEndsOnCtrlBreak) {
   constexpr size_t LUMINANCE = offsetof(play::PlayerState, palette) + offsetof(play::PaletteState, Luminance);
   ScriptRig rig;
   RoutineCode c;
-  c.raw({0x36, 0xC7, 0x06, uint8_t(LUMINANCE), uint8_t(LUMINANCE >> 8), 0xFF, 0xFF, 0xCB});  // mov word ss:[L], FFFFh; retf
+  // mov word ss:[Luminance], FFFFh; retf
+  c.raw({0x36, 0xC7, 0x06, uint8_t(LUMINANCE), uint8_t(LUMINANCE >> 8), 0xFF, 0xFF, 0xCB});
   rig.script("MENU", "  routine \"NAME\" code\n  fade\n  end\n  align 16\ncode:\n" + c.listing());
   PlayerHarness h;
   const int64_t start = h.machine.clock.now();
