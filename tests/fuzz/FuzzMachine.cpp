@@ -26,7 +26,10 @@ void FuzzHost::pollInput(machine::InputSink& sink, int64_t nowNanos) {
 }
 
 // Here, where its comparisons are not traced (asked at every service call).
-machine::BreakKind FuzzHost::pendingBreak() { return FakeHost::pendingBreak(); }
+machine::BreakKind FuzzHost::pendingBreak() {
+  if (breakAtNanos && clock && clock->now() >= breakAtNanos) breakNow = machine::BreakKind::Interrupt;
+  return FakeHost::pendingBreak();
+}
 
 machine::MachineConfig FuzzMachine::quietConfig(unsigned displayKb) {
   machine::MachineConfig config;
@@ -47,6 +50,7 @@ machine::MachineConfig FuzzTime(machine::MachineConfig config) {
 }  // namespace
 
 FuzzMachine::FuzzMachine(machine::MachineConfig config) : m(host, FuzzTime(config)) {
+  host.clock = &m.clock;
   if (host.disk.makeDirectory(directory_) != 0) std::abort();
   m.files.mapDrive('C', directory_);
   m.files.setCurrentHostDirectory(directory_);

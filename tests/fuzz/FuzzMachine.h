@@ -22,8 +22,9 @@
 
 namespace fuzzing {
 
-// The fake host, which also breaks a run at the first input poll past a
-// machine time: a bound on an input's work that holds whatever the work is.
+// The fake host, which also breaks a run at the first input poll or break
+// check past a machine time: a bound on an input's work that holds whatever
+// the work is (a fade polls no input, but checks for a break at each step).
 // Its file system is `disk`, in memory (the fake host's `fs` is not used).
 class FuzzHost : public testing_support::FakeHost {
  public:
@@ -31,6 +32,7 @@ class FuzzHost : public testing_support::FakeHost {
   void pollInput(machine::InputSink& sink, int64_t nowNanos) override;
   machine::BreakKind pendingBreak() override;
   int64_t breakAtNanos = 0;
+  machine::Clock* clock = nullptr;  // the machine's, once it is made
   testing_support::MemoryFiles disk;
 };
 

@@ -64,4 +64,23 @@ TEST(FuzzMachine, ResetLeavesNothingOfTheInputBefore) {
   }
 }
 
+// The bound on machine time holds for work that polls no input: a program
+// that only lets time pass and checks for a break (a fade does so at each
+// step) is ended at the first check past it.
+TEST(FuzzMachine, TheTimeBoundEndsAProgramThatPollsNoInput) {
+  FuzzMachine fuzz;
+  constexpr int64_t BOUND = 500'000'000, STEP = 14'000'000;
+  fuzz.bound(1'000'000, BOUND);
+  const int64_t start = fuzz.m.clock.now();
+  machine::ProcessEnd end = fuzz.m.run("C:\\WAIT.EXE", "", 0x100, [&](const machine::Process&) {
+    for (int step = 0; step < 10'000; ++step) {
+      fuzz.m.clock.charge(STEP);
+      fuzz.m.checkBreak();
+    }
+  });
+  EXPECT_EQ(end.breakKind, machine::BreakKind::Interrupt);
+  EXPECT_LE(fuzz.m.clock.now() - start, BOUND + STEP);
+  fuzz.reset();
+}
+
 }  // namespace
