@@ -81,9 +81,12 @@ Body encodeLine(std::span<const uint8_t> was, std::span<const uint8_t> now, bool
 
 // The line's bytes, falling back to fewer and longer packets when needed; one
 // literal span over the whole change (at most 8 packets for 640 pixels)
-// always fits.
+// always fits. Under the first rules a gap between packets is at least three
+// pixels and a fill at least DELTA_MIN_FILL_BYTES, so a line of 640 stays far
+// below 255 packets and the others are a safety net.
 Body encodeLineFitting(std::span<const uint8_t> was, std::span<const uint8_t> now, bool known) {
-  for (LineRules rules : {LineRules{2, 4}, LineRules{8, 8}, LineRules{NO_LIMIT, NO_LIMIT}}) {
+  for (LineRules rules : {LineRules{2, DELTA_MIN_FILL_BYTES}, LineRules{8, DELTA_MIN_FILL_BYTES},
+                          LineRules{NO_LIMIT, NO_LIMIT}}) {
     Body line = encodeLine(was, now, known, rules);
     if (!line.empty()) return line;
   }

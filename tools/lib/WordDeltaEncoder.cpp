@@ -69,7 +69,7 @@ std::optional<Body> encodeLine(std::span<const uint8_t> was, std::span<const uin
     auto same = [&](size_t i, size_t j) {
       return now[start + 2 * i] == now[start + 2 * j] && now[start + 2 * i + 1] == now[start + 2 * j + 1];
     };
-    auto pieces = splitRuns(words, RunRules{3, 127, 128}, same);
+    auto pieces = splitRuns(words, RunRules{DELTA_MIN_FILL_BYTES / 2, 127, 128}, same);
     for (size_t p = 0; p < pieces.size(); ++p) {
       const RunPiece& piece = pieces[p];
       appendByte(packets, uint8_t(p == 0 ? start - column : 0));
