@@ -13,7 +13,7 @@ namespace tools {
 // than they take the extra packets (the fill, and the literal it would split
 // in two). Measured on dithered and cellular content: up to a third less
 // decoding time and files up to 10% smaller, or at most 4% larger.
-constexpr size_t DELTA_MIN_FILL_BYTES = 16;
+constexpr size_t DELTA_MIN_FILL_BYTES = 32;
 
 struct RunRules {
   size_t minFill;     // runs of at least this many equal units become fills
