@@ -7,14 +7,6 @@
 
 namespace tools {
 
-// The delta encodings' shortest fill, in bytes of picture. Below it a run is
-// left inside its literal: the compressor stores the repeats there about as
-// compactly as the fill would, and the decoders copy a longer literal faster
-// than they take the extra packets (the fill, and the literal it would split
-// in two). Measured on dithered and cellular content: up to a third less
-// decoding time and files up to 10% smaller, or at most 4% larger.
-constexpr size_t DELTA_MIN_FILL_BYTES = 32;
-
 struct RunRules {
   size_t minFill;     // runs of at least this many equal units become fills
   size_t maxLiteral;  // units one literal packet can hold

@@ -207,7 +207,7 @@ TEST(DeltaEncoders, GapsBeyond255PixelsAndManyPacketsStayInTheFormat) {
       // The pair that crosses the first 255 pixels also covers the change.
       {"a pixel at column 256", [](unsigned x, unsigned) { return x == 256; }},
       {"pixels at columns 255 and 511", [](unsigned x, unsigned) { return x == 255 || x == 511; }},
-      // Runs of four and single pixels: a packet every five pixels for line delta.
+      // Runs of four and single pixels: 256 packets under the first rules.
       {"fills and literals alternating", [](unsigned, unsigned) { return true; }},
   };
   for (const Case& c : cases) {
