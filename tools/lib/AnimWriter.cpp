@@ -1,5 +1,6 @@
 #include "tools/lib/AnimWriter.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "tools/lib/AnimBuilder.h"
@@ -67,6 +68,9 @@ PicturePlan FrameEncoder::planPicture(const Picture* from, const Picture& to) {
   // A delta with long fills stands in for the same delta with short fills
   // when it is at most LONG_FILL_ALLOWANCE larger, then competes on its size.
   auto considerFills = [&](PicturePlan shortFills, PicturePlan longFills) {
+    auto sameBodies = [](const PlannedChunk& a, const PlannedChunk& b) { return a.body == b.body; };
+    if (std::equal(shortFills.begin(), shortFills.end(), longFills.begin(), longFills.end(), sameBodies))
+      return considerPlan(std::move(shortFills));  // no run between the two lengths: one estimate
     const size_t shortSize = estimate(shortFills), longSize = estimate(longFills);
     if (longSize * 100 <= shortSize * (100 + LONG_FILL_ALLOWANCE))
       consider(std::move(longFills), longSize);
