@@ -5,8 +5,8 @@
 // (black, copy, byte run, line delta, word delta, or black followed by a
 // delta) after compression, where a delta with long fills (PictureEncoders.h)
 // may be slightly larger for its faster decoding; a body that would expand
-// past EXPAND_LIMIT is split into bands of lines. The ring frame after the last record turns the
-// last picture and palette back into the first.
+// past EXPAND_LIMIT is split into bands of lines. The ring frame after the
+// last record turns the last picture and palette back into the first.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -41,14 +41,7 @@ void box(Picture& pic, int x0, int y0, int w, int h, uint8_t colour) {
     for (int x = std::max(0, x0); x < std::min<int>(pic.width, x0 + w); ++x) pic.at(unsigned(x), unsigned(y)) = colour;
 }
 
-// Two colours alternating pixel by pixel (a dithered shade).
-void checker(Picture& pic, int x0, int y0, int w, int h, uint8_t a, uint8_t b) {
-  for (int y = std::max(0, y0); y < std::min<int>(pic.height, y0 + h); ++y)
-    for (int x = std::max(0, x0); x < std::min<int>(pic.width, x0 + w); ++x)
-      pic.at(unsigned(x), unsigned(y)) = (x + y) % 2 ? a : b;
-}
-
-// Bands of cycling colours behind bouncing shapes and a dithered bar.
+// Bands of cycling colours behind bouncing shapes.
 std::vector<AnimFrame> fullScreen() {
   std::vector<AnimFrame> frames;
   const int count = 90;
@@ -61,7 +54,6 @@ std::vector<AnimFrame> fullScreen() {
     disc(fr.picture, 320 + int(220 * std::cos(t)), 240 + int(160 * std::sin(2 * t)), 60, 1);
     disc(fr.picture, 320 + int(200 * std::sin(t)), 240 + int(180 * std::cos(t)), 40, 5);
     box(fr.picture, (f * 7) % 640 - 60, 380, 120, 60, 9);
-    checker(fr.picture, 40, (f * 5) % 480 - 40, 560, 40, 2, 12);
     fr.palette = basePalette();
     cycle(fr.palette, f);
     frames.push_back(std::move(fr));
