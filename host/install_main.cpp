@@ -33,6 +33,14 @@ void writeStdout(const std::string& bytes) {
   std::fflush(stdout);
 }
 
+// The program reads no arguments: a folder named on the line is not where it installs from.
+std::string strayWordsNote(const std::vector<std::string>& words) {
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  return "install: takes no arguments, so '" + joined +
+         "' changed nothing (it installs from the working directory, which holds INSTALL.DAT)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +98,8 @@ int main(int argc, char** argv) {
   machine::ProcessEnd end = pc.run(programPath, tail.tail, install::IMAGE_PARAGRAPHS,
                                    [&](const machine::Process& process) { install::ProcessEntry(pc, process); });
   if (terminal) terminal->release();
+  // Said after the run, so that a terminal's screen has not wiped it.
+  if (!options.dosArgs.empty()) std::fputs(strayWordsNote(options.dosArgs).c_str(), stderr);
 
   if (headless && !headless->failure().empty()) return fail(headless->failure());
   if (end.breakKind == machine::BreakKind::IdleLimit) {

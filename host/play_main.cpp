@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/lib/CommandTail.h"
+#include "host/lib/DesktopLaunch.h"
 #include "host/lib/FlicConversion.h"
 #include "host/lib/Options.h"
 #include "host/lib/ProcessPaths.h"
@@ -29,8 +30,14 @@ constexpr int PROGRAM_ERROR = 1;
 // The break signals are caught from the first moment the process runs code of its own.
 __attribute__((section(".preinit_array"), used)) auto* const catchBreakSignalsEarly = host::installBreakSignalsAtStart;
 
+// --desktop in a window: errors are shown in a message box as well.
+bool errorsInABox = false;
+
+void printFailure(const std::string& message) { std::fprintf(stderr, "play: %s\n", message.c_str()); }
+
 int fail(const std::string& message) {
-  std::fprintf(stderr, "play: %s\n", message.c_str());
+  printFailure(message);
+  if (errorsInABox) host::showErrorBox("play: " + message);
   return HOST_FAILURE;
 }
 
@@ -54,6 +61,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  errorsInABox = options.desktop && options.video == host::VideoMode::Window;
   host::PlayHost made = host::makePlayHost(options);
   if (!made.error.empty()) {
     // A wait for the input script that a signal cut short: nothing ran yet to clean up.
@@ -67,13 +75,16 @@ int main(int argc, char** argv) {
   host::onLostDisplay([&pc, &converted](const std::string& message) {
     pc.terminateInPlace(machine::BreakKind::HostFailure);
     converted.removeFiles();
-    fail(message);
+    printFailure(message);  // no box: the display is gone
     std::fflush(nullptr);
     _exit(HOST_FAILURE);
   });
+  std::vector<std::string> dosArgs = options.dosArgs;
+  // Before the machine takes the working directory: the run is the one a user in the file's folder would start.
+  if (options.desktop)
+    if (std::string error = host::enterFileFolder(dosArgs); !error.empty()) return fail(error);
   std::string workingDir = host::currentDirectory();
   pc.files.setCurrentHostDirectory(workingDir);
-  std::vector<std::string> dosArgs = options.dosArgs;
   std::string notices;
   if (std::string error = converted.convert(dosArgs, pc.files, notices); !error.empty()) return fail(error);
   std::fputs(notices.c_str(), stderr);

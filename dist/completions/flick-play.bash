@@ -2,7 +2,7 @@
 # names come from the player itself, which holds the one table of them.
 _flick_play() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local options="--video= --scale= --fullscreen --smooth --time= --dump= --input= --input-text= --idle-limit=
+  local options="--video= --scale= --fullscreen --smooth --desktop --time= --dump= --input= --input-text= --idle-limit=
     --frames= --duration= --error-status --adapter= --vram-kb= --vesa-granularity= --cpu= --conventional-kb=
     --ems-kb= --ems-version= --date= --help --version --list-adapters"
   case $cur in

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace host {
 
@@ -17,6 +18,15 @@ int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The first drive letter that stands a second time among `settings`, or 0.
+template <typename Setting>
+char letterGivenTwice(const std::vector<Setting>& settings) {
+  for (size_t i = 0; i < settings.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (settings[j].letter == settings[i].letter) return settings[i].letter;
+  return 0;
 }
 
 }  // namespace
@@ -59,6 +69,10 @@ DecodedKeys decodeKeys(std::string_view text) {
 }
 
 std::string applyDrives(const Options& options, machine::DosFiles& files) {
+  // A letter given twice is a slip in the command line: which one was meant cannot be told.
+  if (char twice = letterGivenTwice(options.drives)) return "--drive maps " + std::string(1, twice) + ": twice";
+  if (char twice = letterGivenTwice(options.freeSpace))
+    return "--free gives drive " + std::string(1, twice) + ": twice";
   for (const DriveMapping& drive : options.drives) {
     char resolved[PATH_MAX];
     struct stat st;

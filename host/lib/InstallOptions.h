@@ -18,7 +18,8 @@ struct DecodedKeys {
 DecodedKeys decodeKeys(std::string_view text);
 
 // --drive maps (each directory must exist) and --free figures onto the
-// machine's drives. An error text, empty when all were applied.
+// machine's drives, each letter at most once per option. An error text,
+// empty when all were applied.
 std::string applyDrives(const Options& options, machine::DosFiles& files);
 
 // --screens is written from the start, before the installer reads its

@@ -100,6 +100,7 @@ const std::map<std::string, OptionSpec, std::less<>>& optionTable() {
       {"scale", {true, false, true, wholeNumber(1, 16, anyNumber, [](Options& o, auto n) { o.scale = unsigned(n); })}},
       {"fullscreen", {true, false, false, [](Options& o, std::string_view) { return o.fullscreen = true; }}},
       {"smooth", {true, false, false, [](Options& o, std::string_view) { return o.smooth = true; }}},
+      {"desktop", {true, false, false, [](Options& o, std::string_view) { return o.desktop = true; }}},
       {"frames", {true, false, true, wholeNumber(1, ~0ull >> 1, anyNumber, [](Options& o, auto n) { o.frames = n; })}},
       {"duration", {true, false, true, [](Options& o, std::string_view v) {
          double s = 0;
@@ -294,6 +295,8 @@ std::string helpText(Program program, std::string_view command) {
            "                               with status 124; headless -l0 with neither ends after\n"
            "                               100000 frames\n"
            "  --error-status               exit 1 when the player reported an error\n"
+           "  --desktop                    as the desktop entry runs it: in the file's folder, and\n"
+           "                               an error is shown in a message box as well\n"
            "  --adapter=NAME               the video board (default vesa):\n" +
            adapterLines(31, 60) +
            "  --vram-kb=N                  display memory, 256 to 4096 in steps of 256 (default 1024)\n"
@@ -316,7 +319,8 @@ std::string helpText(Program program, std::string_view command) {
   return "Usage: " + name + " [host options]\n"
          "\n"
          "Host options:\n"
-         "  --drive=X:DIR                map drive X to a host directory (repeatable; C: is /)\n"
+         "  --drive=X:DIR                map drive X to a host directory (repeatable, once a\n"
+         "                               letter; C: is /)\n"
          "  --free=X:BYTES               free space that drive X (one --drive maps) reports\n"
          "  --ui=terminal|headless       ncurses screen, or none (default terminal when standard\n"
          "                               input and output are terminals)\n"

@@ -41,6 +41,7 @@ struct Options {
   bool errorStatus = false;                 // exit 1 when the program reported an error
   bool smooth = false;                      // non-integer window scaling
   bool listAdapters = false;                // print the adapter names and exit
+  bool desktop = false;                     // opened from a file manager (the desktop entry)
 
   // install
   std::vector<DriveMapping> drives;

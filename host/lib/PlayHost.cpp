@@ -48,6 +48,7 @@ PlayHost makePlayHost(const Options& options) {
   } else {
     auto window = std::make_unique<SdlHost>(
         *made.recorder, WindowSettings{int(options.scale), options.fullscreen, options.smooth});
+    if (options.desktop) window->showErrorsInABox();
     made.window = window.get();
     made.host = std::move(window);
   }

@@ -50,6 +50,8 @@ class Recorder {
   void fail(std::string message);
   const std::string& failure() const { return failure_; }
 
+  // Whether scripted input is still to come.
+  bool scriptedInputLeft() const { return !script_.usedUp(); }
   uint64_t framesShown() const { return script_.framesShown(); }
   unsigned dumpsWritten() const { return dump_.written(); }
 

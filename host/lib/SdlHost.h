@@ -5,6 +5,7 @@
 //
 // Machine time stops while the window is paused: the clock the machine reads
 // leaves the paused time out.
+#include <string>
 #include <vector>
 
 #include "host/lib/PosixHost.h"
@@ -16,6 +17,13 @@ namespace host {
 class SdlHost : public PosixHost {
  public:
   SdlHost(Recorder& recorder, WindowSettings settings);
+
+  // --desktop: nobody watches standard error, so each error line the
+  // program writes is shown in a message box as well; one written while the
+  // window is hidden (text mode, where nobody can answer the program) ends
+  // the run once dismissed, as closing the window does.
+  void showErrorsInABox() { errorsInABox_ = true; }
+  void writeOutput(machine::OutputStream stream, std::span<const uint8_t> bytes) override;
 
   int64_t monotonicNanos() override;
   void sleepNanos(int64_t ns) override;
@@ -30,7 +38,10 @@ class SdlHost : public PosixHost {
   machine::BreakKind pendingBreak() override;
   void idle(int64_t nowNanos) override;
   // A frame is on the screen before its wait begins: it is presented too,
-  // and names the file in the title.
+  // and names the file in the title. A wait for a choice begun on the text
+  // screen, which the window does not show and so takes no keys or clicks
+  // for, is told once on standard error (in a box with --desktop, whose
+  // dismissal ends the run), unless scripted input is still to come.
   void mark(machine::MarkEvent event, std::string_view detail, const machine::Screen& screen) override;
 
   // -g: the run ended in graphics mode; the last picture stays until
@@ -50,6 +61,10 @@ class SdlHost : public PosixHost {
   const machine::Screen* screen_ = nullptr;
   // A signal that ended a pause, kept for the next pendingBreak.
   machine::BreakKind heldSignal_ = machine::BreakKind::None;
+  bool errorsInABox_ = false;
+  std::string errorLine_;       // an error line until its end is written
+  bool closeAfterBox_ = false;  // the next pendingBreak ends the run
+  bool unreachableWaitTold_ = false;
 };
 
 // The file name in a frame event's detail ("C:\FILMS\INTRO.FLC 7" gives INTRO.FLC).

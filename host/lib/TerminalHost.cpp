@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -195,14 +196,31 @@ void TerminalHost::setCell(int row, int col, uint16_t cell, bool mono) {
   mvadd_wch(row, col, &shown);
 }
 
+std::vector<std::string> wrapAtBlanks(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      size_t blank = text.rfind(' ', end);  // a blank just past the line ends it too
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    size_t last = end;
+    while (last > at && text[last - 1] == ' ') --last;
+    lines.push_back(text.substr(at, last - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
 void TerminalHost::drawTooSmall() {
   erase();
   attrset(A_NORMAL);
   std::string notice = "install needs a terminal of at least 80x25; this one is " + std::to_string(COLS) + "x" +
                        std::to_string(LINES) + ". Enlarge it to go on (Ctrl-C ends).";
-  int width = COLS > 0 ? COLS : 1;
-  for (size_t at = 0, row = 0; at < notice.size() && int(row) < LINES; at += size_t(width), ++row)
-    mvaddnstr(int(row), 0, notice.c_str() + at, width);
+  std::vector<std::string> lines = wrapAtBlanks(notice, size_t(COLS > 0 ? COLS : 1));
+  for (size_t row = 0; row < lines.size() && int(row) < LINES; ++row) mvaddstr(int(row), 0, lines[row].c_str());
   curs_set(0);
   refresh();
 }

@@ -53,4 +53,8 @@ bool pcKeyOfCurses(int code, uint8_t& ascii, uint8_t& scan);
 // The PC key of a character typed: control codes and code page 437.
 bool pcKeyOfCharacter(char32_t ch, uint8_t& ascii);
 
+// `text` in lines of at most `width` characters, broken at blanks (the
+// blank is dropped); a word longer than a line is cut where the line ends.
+std::vector<std::string> wrapAtBlanks(const std::string& text, size_t width);
+
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/Machine.h"
 #include "play/decode/BodyReader.h"
 
 namespace play {
@@ -109,7 +110,12 @@ void BrightenPalette(Player& p) {
 }
 
 void FadeOut(Player& p) {
-  while (DimPalette(p)) WaitRetrace(p, 1);
+  while (DimPalette(p)) {
+    WaitRetrace(p, 1);
+    // A routine may have left the brightness far above what the keys reach,
+    // and the fade then lasts a minute: a Ctrl-Break or a closed window ends it.
+    p.machine.checkBreak();
+  }
   // One step below the floor the keys reach; the next upload is at normal brightness.
   p.state.palette.Luminance = 0;
   BrightenPalette(p);

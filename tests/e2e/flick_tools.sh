@@ -145,6 +145,17 @@ script build over its text|keep/menu.txt|script build keep/menu.txt -o keep/menu
 CASES
 ok "the inputs are untouched" diff -r orig keep
 
+# A text with no instructions makes no script.
+printf '' >keep/empty.txt && printf '# nothing yet\nheader images 0 0 palette 0\nstart:\n' >keep/header.txt
+for text in empty header; do
+  expect "script build of a text with no instructions: $text" 2 "" \
+    "flick: keep/$text.txt: no instructions (a script needs at least one, such as end)\n" -- \
+    "$flick" script build keep/$text.txt -o keep/$text.bt
+  ok "no script written for $text" [ ! -e keep/$text.bt ]
+done
+printf 'end\n' >keep/end.txt && "$flick" script build keep/end.txt -o keep/end.bt
+ok "script build of one end" [ "$(stat -c %s keep/end.bt)" = 129 ]
+
 # sheet: a PNG of the numbered frames.
 "$flick" sheet packed.ct -o sheet.png --every 2 --columns 2
 ok "sheet writes a PNG" bash -c "head -c 8 sheet.png | od -An -tx1 | grep -q '89 50 4e 47'"

@@ -34,7 +34,10 @@ expect "ctrl-c at a key read" 130 '' '' -- "${run[@]}" '--keys=\r\x03'
 expect "unknown option" 2 '' "install: unknown option '--frob' (see --help)\n" -- "$install" --frob
 expect "bad escape" 2 '' "install: --keys: unknown escape '\\\\q'\n" -- "$install" --ui=headless '--keys=\q'
 expect "missing drive folder" 2 '' "install: --drive=D:$tmp/none: not a directory\n" -- "$install" --ui=headless "--drive=D:$tmp/none"
-expect "arguments are the program's, which reads none" 27 '' '' -- "${run[@]}" extra /x '--keys=\e'
+expect "a drive mapped twice" 2 '' "install: --drive maps D: twice\n" -- "$install" --ui=headless "--drive=D:$dst" "--drive=d:$tmp"
+expect "arguments are the program's, which reads none" 27 '' \
+  "install: takes no arguments, so 'extra /x' changed nothing (it installs from the working directory, which holds INSTALL.DAT)\n" \
+  -- "${run[@]}" extra /x '--keys=\e'
 # The screens over the directive file would empty it before it is read.
 cp INSTALL.DAT "$tmp/directives.orig"
 for name in INSTALL.DAT ./INSTALL.DAT "$src/INSTALL.DAT"; do

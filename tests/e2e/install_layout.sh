@@ -37,7 +37,8 @@ COMP_WORDS=("$prefix/bin/flick-play" "--adapter=tseng")
 COMP_CWORD=1
 _flick_play
 check "bash completes adapter names" test "${COMPREPLY[*]}" = "--adapter=tseng3000 --adapter=tseng4000"
-check "the desktop entry opens files with flick-play" grep -qx 'Exec=flick-play %f' "$prefix/share/applications/flick-play.desktop"
+check "the desktop entry opens files with flick-play in their folder" grep -qx 'Exec=flick-play --desktop %f' "$prefix/share/applications/flick-play.desktop"
+check "and flick-play takes its option" "$prefix/bin/flick-play" --desktop --version
 check "the MIME type knows the type word at offset 4" grep -q 'offset="4" value="CT"' "$prefix/share/mime/packages/flick.xml"
 if command -v update-mime-database >/dev/null; then
   cp -r "$prefix/share/mime" "$tmp/mime"

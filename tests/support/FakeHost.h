@@ -46,6 +46,10 @@ class FakeHost : public machine::Host {
     if (breakAtPoll && polls >= breakAtPoll) breakNow = machine::BreakKind::Interrupt;
   }
   machine::BreakKind pendingBreak() override {
+    if (breakAtMachineNanos && machineNow && machineNow() >= breakAtMachineNanos) {
+      breakAtMachineNanos = 0;
+      breakNow = machine::BreakKind::Interrupt;
+    }
     auto k = breakNow;
     breakNow = machine::BreakKind::None;
     return k;
@@ -94,7 +98,8 @@ class FakeHost : public machine::Host {
   std::deque<machine::InputEvent> events;
   machine::BreakKind breakNow = machine::BreakKind::None;
   int polls = 0;
-  int breakAtPoll = 0;  // a Ctrl-Break at this input poll
+  int breakAtPoll = 0;              // a Ctrl-Break at this input poll
+  int64_t breakAtMachineNanos = 0;  // a Ctrl-Break asked for once machine time reaches this
   int presents = 0;
   FakeFiles fs;
 };

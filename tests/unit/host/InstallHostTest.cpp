@@ -76,11 +76,22 @@ TEST(InstallDrives, MapsFoldersAndFreeSpace) {
   ASSERT_TRUE(space.ok());
   EXPECT_EQ(uint32_t(space.value.freeClusters) * space.value.sectorsPerCluster * space.value.bytesPerSector, 1048576u);
 
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--drive=F:" + dir.path() + "/missing"},
-                                       std::vector<std::string>{"--free=G:100"}}) {
-    auto p = host::parseOptions(host::Program::Install, bad);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--drive=F:" + dir.path() + "/missing"}, "--drive=F:" + dir.path() + "/missing: not a directory"},
+      {{"--free=G:100"}, "--free names drive G:, which is not mapped"},
+      // The later of two never silently wins, whatever the case of the letters.
+      {{"--drive=H:" + dir.path(), "--drive=h:/"}, "--drive maps H: twice"},
+      {{"--drive=H:" + dir.path(), "--free=H:100", "--free=h:200"}, "--free gives drive H: twice"},
+  };
+  for (const Case& c : cases) {
+    auto p = host::parseOptions(host::Program::Install, c.args);
     ASSERT_EQ(p.error, "");
-    EXPECT_NE(host::applyDrives(p.options, files), "") << bad[0];
+    machine::DosFiles fresh(fake);
+    EXPECT_EQ(host::applyDrives(p.options, fresh), c.error) << c.args[0];
+    EXPECT_FALSE(fresh.driveMapped('H'));
   }
 }
 
@@ -169,3 +180,18 @@ TEST(TerminalKeys, CursesKeysAreThePcKeys) {
 }
 
 }  // namespace
+
+TEST(TerminalNotice, WrapsAtBlanksToTheTerminalWidth) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"this one is 60x20. Enlarge it", 16, {"this one is", "60x20. Enlarge", "it"}},
+      {"fits as it is", 13, {"fits as it is"}},
+      {"ab  cd", 3, {"ab", "cd"}},                     // a blank at the line's end, blanks dropped
+      {"abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},  // a word longer than a line is cut
+      {"", 5, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::wrapAtBlanks(c.text, c.width), c.lines) << c.text;
+}

@@ -144,14 +144,17 @@ TEST(HostOptions, InstallOptions) {
 
 
 TEST(HostOptions, RunLimitsStatusAndScaling) {
-  auto r = host::parseOptions(Program::Play, {"--frames=12", "--duration=2.5", "--error-status", "--smooth", "a.flc"});
+  auto r = host::parseOptions(Program::Play,
+                              {"--frames=12", "--duration=2.5", "--error-status", "--smooth", "--desktop", "a.flc"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.frames, 12u);
   EXPECT_DOUBLE_EQ(*r.options.durationSeconds, 2.5);
   EXPECT_TRUE(r.options.errorStatus);
   EXPECT_TRUE(r.options.smooth);
+  EXPECT_TRUE(r.options.desktop);
   auto plain = host::parseOptions(Program::Play, {"a.flc"}).options;
-  EXPECT_FALSE(plain.frames || plain.durationSeconds || plain.errorStatus || plain.smooth);
+  EXPECT_FALSE(plain.frames || plain.durationSeconds || plain.errorStatus || plain.smooth || plain.desktop);
+  EXPECT_EQ(host::parseOptions(Program::Install, {"--desktop"}).error, "unknown option '--desktop' (see --help)");
 }
 
 TEST(HostOptions, TheAdapterTableIsWhatTheOptionTakesAndTheHelpLists) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "host/lib/InputScript.h"
 #include "host/lib/SdlHost.h"
 #include "machine/Machine.h"
 #include "host/lib/Signals.h"
@@ -64,6 +65,34 @@ TEST_F(SdlHostTest, NoWindowWhileTheScreenIsText) {
   EXPECT_EQ(host.window(), nullptr);
   EXPECT_EQ(host.pendingBreak(), BreakKind::None);
   EXPECT_EQ(recorder.failure(), "");
+}
+
+TEST_F(SdlHostTest, AWaitOnTheTextScreenNobodyCanAnswerIsToldOnce) {
+  const std::string told =
+      "play: the player waits for a choice on its text screen, which the window does not show, so no key or "
+      "click reaches it (Ctrl-C ends the run)\n";
+  struct Case {
+    const char* name;
+    bool graphics;
+    const char* input;  // scripted input still to come
+    int waits;
+    std::string err;
+  } cases[] = {
+      {"text screen", false, "", 2, told},
+      {"graphics: the window takes the choice", true, "", 1, ""},
+      {"scripted input can answer it", false, "at 99999 key q", 1, ""},
+  };
+  for (const Case& c : cases) {
+    auto events = host::parseInputScript(c.input, "--input-text item", ';');
+    ASSERT_EQ(events.error, "");
+    host::Recorder with(events.events);
+    host::SdlHost host(with, {1, false});
+    screen.setGraphics(c.graphics);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < c.waits; ++i) host.mark(machine::MarkEvent::Wait, "", screen);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.name;
+    EXPECT_EQ(host.pendingBreak(), BreakKind::None) << c.name;  // the run goes on
+  }
 }
 
 TEST_F(SdlHostTest, GraphicsShowThePictureThroughTheDacAtTheLargestWholeScaleThatFits) {

@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "play/decode/AnimFormat.h"
 #include "tools/lib/ScriptAssembler.h"
 #include "tools/lib/ScriptDisassembler.h"
 #include "tools/lib/commands/CommandSupport.h"
@@ -22,6 +23,9 @@ void buildScript(const std::string& src, const std::string& out) {
   // Pictures and routine files named in the text are found beside it.
   ScriptBuild built = assembleScript(text, src, directoryOf(src));
   if (!built.ok()) throw Failure(built.error);
+  // A header alone sends the player through the zeros after it to the image's end.
+  if (built.file.size() <= play::ANIM_HEADER_SIZE)
+    throw Failure(src + ": no instructions (a script needs at least one, such as end)");
   writeFileBytes(out, built.file);
 }
 

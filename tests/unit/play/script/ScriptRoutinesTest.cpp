@@ -2,7 +2,10 @@
 // ServiceEntry, a nested run, and routines that never return properly.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <regex>
+
+#include "play/core/PlayerState.h"
 
 #include "tests/unit/play/script/RoutineCode.h"
 #include "tests/unit/play/script/ScriptRig.h"
@@ -159,6 +162,23 @@ TEST(ScriptRoutines, AfterARoutineThePlayOptionsAreBack) {
   auto run = h.runProgram(rig.tail("MENU"));
   EXPECT_EQ(Frames(h.host).size(), 2u);
   EXPECT_EQ(run.err, "");
+}
+
+TEST(ScriptRoutines, AFadeFromABrightnessARoutineLeftFarUpEndsOnCtrlBreak) {
+  // The routine sets Luminance to FFFFh: the fade down from there is about
+  // 4,000 retraces, near a minute, and a Ctrl-Break a second in ends it.
+  constexpr size_t LUMINANCE = offsetof(play::PlayerState, palette) + offsetof(play::PaletteState, Luminance);
+  ScriptRig rig;
+  RoutineCode c;
+  // mov word ss:[Luminance], FFFFh; retf
+  c.raw({0x36, 0xC7, 0x06, uint8_t(LUMINANCE), uint8_t(LUMINANCE >> 8), 0xFF, 0xFF, 0xCB});
+  rig.script("MENU", "  routine \"NAME\" code\n  fade\n  end\n  align 16\ncode:\n" + c.listing());
+  PlayerHarness h;
+  const int64_t start = h.machine.clock.now();
+  h.host.breakAtMachineNanos = start + 1'000'000'000;
+  auto run = h.runProgram(rig.tail("MENU"));
+  EXPECT_EQ(run.end.breakKind, machine::BreakKind::Interrupt);
+  EXPECT_LT(h.machine.clock.now() - start, int64_t(2) * 1'000'000'000) << "machine time run before the break";
 }
 
 }  // namespace
