@@ -3,9 +3,10 @@
 // complete animation file out. Each frame record holds a colour chunk with
 // only the entries that changed and the smallest of the picture encodings
 // (black, copy, byte run, line delta, word delta, or black followed by a
-// delta) after compression; a body that would expand past EXPAND_LIMIT is
-// split into bands of lines. The ring frame after the last record turns the
-// last picture and palette back into the first.
+// delta) after compression, where a delta with long fills (PictureEncoders.h)
+// may be slightly larger for its faster decoding; a body that would expand
+// past EXPAND_LIMIT is split into bands of lines. The ring frame after the
+// last record turns the last picture and palette back into the first.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,7 +46,8 @@ class FrameEncoder {
 
   // Only the picture chunks: none when nothing changed, else the smallest of
   // black; copy and byte run where their bodies fit; line delta and word delta
-  // (in bands where needed) from `from` and, after a black chunk, from black.
+  // (in bands where needed, with short or long fills) from `from` and, after a
+  // black chunk, from black.
   PicturePlan planPicture(const Picture* from, const Picture& to);
   std::vector<EncodedChunk> encodePicture(const Picture* from, const Picture& to);
 

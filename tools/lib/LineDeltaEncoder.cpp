@@ -1,6 +1,7 @@
 // CHUNK_LINE_DELTA bodies: first_line, line_count, then per line a packet
 // count and packets of (skip, n) with n = 0..127 literal pixels or
 // n = -128..-1 one pixel repeated.
+#include <algorithm>
 #include <limits>
 
 #include "tools/lib/Bands.h"
@@ -82,8 +83,10 @@ Body encodeLine(std::span<const uint8_t> was, std::span<const uint8_t> now, bool
 // The line's bytes, falling back to fewer and longer packets when needed; one
 // literal span over the whole change (at most 8 packets for 640 pixels)
 // always fits.
-Body encodeLineFitting(std::span<const uint8_t> was, std::span<const uint8_t> now, bool known) {
-  for (LineRules rules : {LineRules{2, 4}, LineRules{8, 8}, LineRules{NO_LIMIT, NO_LIMIT}}) {
+Body encodeLineFitting(std::span<const uint8_t> was, std::span<const uint8_t> now, bool known, Fills fills) {
+  const size_t shortest = fills == Fills::Long ? LONG_FILL_BYTES : 4;
+  for (LineRules rules : {LineRules{2, shortest}, LineRules{8, std::max<size_t>(shortest, 8)},
+                          LineRules{NO_LIMIT, NO_LIMIT}}) {
     Body line = encodeLine(was, now, known, rules);
     if (!line.empty()) return line;
   }
@@ -92,13 +95,13 @@ Body encodeLineFitting(std::span<const uint8_t> was, std::span<const uint8_t> no
 
 }  // namespace
 
-std::vector<Body> encodeLineDelta(const Picture* previous, const Picture& next, size_t limit) {
+std::vector<Body> encodeLineDelta(const Picture* previous, const Picture& next, size_t limit, Fills fills) {
   std::vector<Body> lines(next.height);
   std::vector<unsigned> changed;
   for (unsigned y = 0; y < next.height; ++y) {
     std::span<const uint8_t> was = previous ? previous->row(y) : std::span<const uint8_t>{};
     if (previous && std::equal(was.begin(), was.end(), next.row(y).begin())) continue;
-    lines[y] = encodeLineFitting(was, next.row(y), previous != nullptr);
+    lines[y] = encodeLineFitting(was, next.row(y), previous != nullptr, fills);
     changed.push_back(y);
   }
   // Unchanged lines inside a band cost their packet count byte of 0.

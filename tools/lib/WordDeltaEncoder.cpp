@@ -56,7 +56,7 @@ std::optional<std::vector<size_t>> placeWords(std::span<const uint8_t> was, std:
 }
 
 // The line word (packet count) and the packets of one line that changed.
-std::optional<Body> encodeLine(std::span<const uint8_t> was, std::span<const uint8_t> now, bool known) {
+std::optional<Body> encodeLine(std::span<const uint8_t> was, std::span<const uint8_t> now, bool known, size_t minFill) {
   auto starts = placeWords(was, now, known);
   if (!starts) return std::nullopt;
   Body packets;
@@ -69,7 +69,7 @@ std::optional<Body> encodeLine(std::span<const uint8_t> was, std::span<const uin
     auto same = [&](size_t i, size_t j) {
       return now[start + 2 * i] == now[start + 2 * j] && now[start + 2 * i + 1] == now[start + 2 * j + 1];
     };
-    auto pieces = splitRuns(words, RunRules{3, 127, 128}, same);
+    auto pieces = splitRuns(words, RunRules{minFill, 127, 128}, same);
     for (size_t p = 0; p < pieces.size(); ++p) {
       const RunPiece& piece = pieces[p];
       appendByte(packets, uint8_t(p == 0 ? start - column : 0));
@@ -89,13 +89,15 @@ std::optional<Body> encodeLine(std::span<const uint8_t> was, std::span<const uin
 
 }  // namespace
 
-std::optional<std::vector<Body>> encodeWordDelta(const Picture* previous, const Picture& next, size_t limit) {
+std::optional<std::vector<Body>> encodeWordDelta(const Picture* previous, const Picture& next, size_t limit,
+                                                 Fills fills) {
+  const size_t minFill = fills == Fills::Long ? LONG_FILL_BYTES / 2 : 3;
   std::vector<Body> lines(next.height);
   std::vector<unsigned> changed;
   for (unsigned y = 0; y < next.height; ++y) {
     std::span<const uint8_t> was = previous ? previous->row(y) : std::span<const uint8_t>{};
     if (previous && std::equal(was.begin(), was.end(), next.row(y).begin())) continue;
-    auto line = encodeLine(was, next.row(y), previous != nullptr);
+    auto line = encodeLine(was, next.row(y), previous != nullptr, minFill);
     if (!line) return std::nullopt;
     lines[y] = std::move(*line);
     changed.push_back(y);

@@ -229,6 +229,65 @@ TEST(DeltaEncoders, GapsBeyond255PixelsAndManyPacketsStayInTheFormat) {
   }
 }
 
+// Fills of a one-line delta body, in pixels; fill packets back to back (a
+// run longer than one packet holds) count as one.
+std::vector<size_t> fillLengths(uint16_t type, const Body& body) {
+  const bool words = type == CHUNK_WORD_DELTA;
+  size_t at = words ? 2 : 4;  // line count (and first line)
+  const unsigned packets = words ? unsigned(body[at] | body[at + 1] << 8) : body[at];
+  at += words ? 2 : 1;
+  std::vector<size_t> fills;
+  bool afterFill = false;
+  for (unsigned k = 0; k < packets; ++k) {
+    const bool joined = afterFill && body[at] == 0;
+    const int n = int8_t(body[at + 1]);
+    at += 2;
+    afterFill = n < 0;
+    if (n < 0 && joined) fills.back() += size_t(-n) * (words ? 2 : 1);
+    else if (n < 0) fills.push_back(size_t(-n) * (words ? 2 : 1));
+    at += (words ? 2 : 1) * (n < 0 ? 1 : size_t(n));
+  }
+  return fills;
+}
+
+// A run of repeated pixels (or pixel pairs) inside noise becomes a fill from
+// 4 pixels or 3 pairs with short fills, and only from 32 bytes with long
+// ones; every body gives the picture back, from what was shown or from
+// unknown.
+TEST(DeltaEncoders, LongFillsStartAt32BytesAndRoundTrip) {
+  for (size_t run : {size_t(6), size_t(30), size_t(32), size_t(34), size_t(64), size_t(200), size_t(300)}) {
+    const Picture base = noisePicture(640, 1, 9);
+    Picture next = noisePicture(640, 1, 10);
+    for (size_t x = 0; x < run; ++x) next.at(unsigned(100 + x), 0) = x % 2 ? 0x41 : 0x42;  // pairs repeat
+    Picture flat = next;
+    for (size_t x = 0; x < run; ++x) flat.at(unsigned(100 + x), 0) = 0x41;  // pixels repeat too
+    for (Fills fills : {Fills::Short, Fills::Long}) {
+      const size_t shortest = fills == Fills::Long ? 32 : 0;
+      for (const Picture* from : {&base, static_cast<const Picture*>(nullptr)}) {
+        auto lines = encodeLineDelta(from, flat, EXPAND_LIMIT, fills);
+        Picture shown = from ? base : Picture(640, 1, 0xEE);
+        applyAll(CHUNK_LINE_DELTA, lines, shown);
+        EXPECT_EQ(shown, flat) << run;
+        ASSERT_EQ(lines.size(), 1u);
+        auto lineFills = fillLengths(CHUNK_LINE_DELTA, lines[0]);
+        EXPECT_EQ(!lineFills.empty(), run >= std::max<size_t>(shortest, 4)) << run;
+        for (size_t f : lineFills) EXPECT_GE(f, std::min(shortest, run)) << run;
+
+        for (const Picture* target : {&next, &flat}) {
+          auto words = encodeWordDelta(from, *target, EXPAND_LIMIT, fills);
+          ASSERT_TRUE(words && words->size() == 1u) << run;
+          shown = from ? base : Picture(640, 1, 0xEE);
+          applyAll(CHUNK_WORD_DELTA, *words, shown);
+          EXPECT_EQ(shown, *target) << run;
+          auto wordFills = fillLengths(CHUNK_WORD_DELTA, (*words)[0]);
+          EXPECT_EQ(!wordFills.empty(), run >= std::max<size_t>(shortest, 6)) << run;
+          for (size_t f : wordFills) EXPECT_GE(f, std::min(shortest, run)) << run;
+        }
+      }
+    }
+  }
+}
+
 TEST(DeltaEncoders, BodiesBeyondTheLimitAreSplitIntoBands) {
   // Noise at 640x480 needs about 311 KB of line-delta body.
   const Picture next = noisePicture(640, 480, 77);
