@@ -53,24 +53,30 @@ start_xvfb() {
   return 1
 }
 
-# escape_ends_play WINDOW: presses ESC in the window (the press alone: play
-# may end and take its window away before a release could reach it), waits up
-# to 10 s for play ($play_pid) to end, and fails unless it ended with status 0.
-# Clears play_pid once play is gone.
-escape_ends_play() {
-  xdotool keydown --window "$1" Escape 2>/dev/null || true
-  local status=""
+# wait_play_end: waits up to 10 s for play ($play_pid) to end and sets
+# play_status to its exit status, or to "" if it is still running. Clears
+# play_pid once play is gone.
+wait_play_end() {
+  play_status=""
   for _ in $(seq 100); do
     if ! kill -0 "$play_pid" 2>/dev/null; then
       set +e
       wait "$play_pid"
-      status=$?
+      play_status=$?
       set -e
       play_pid=""
-      break
+      return 0
     fi
     sleep 0.1
   done
-  [ -n "$status" ] || fail "play did not end after ESC"
-  [ "$status" = 0 ] || fail "play ended with status $status after ESC: $(cat "$work/err.txt")"
+}
+
+# escape_ends_play WINDOW: presses ESC in the window (the press alone: play
+# may end and take its window away before a release could reach it), waits
+# for play to end, and fails unless it ended with status 0.
+escape_ends_play() {
+  xdotool keydown --window "$1" Escape 2>/dev/null || true
+  wait_play_end
+  [ -n "$play_status" ] || fail "play did not end after ESC"
+  [ "$play_status" = 0 ] || fail "play ended with status $play_status after ESC: $(cat "$work/err.txt")"
 }

@@ -49,20 +49,9 @@ kill -0 "$play_pid" 2>/dev/null || fail "play did not wait for the box"
 # Enter presses its one button.
 xdotool windowfocus --sync "$box"
 xdotool key Return
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$play_pid" 2>/dev/null; then
-    set +e
-    wait "$play_pid"
-    status=$?
-    set -e
-    play_pid=""
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "play did not end once the box was dismissed"
-[ "$status" = 0 ] || fail "play ended with status $status"
+wait_play_end
+[ -n "$play_status" ] || fail "play did not end once the box was dismissed"
+[ "$play_status" = 0 ] || fail "play ended with status $play_status"
 echo "ok   dismissing the box ends the run waiting behind it"
 
 # Without --desktop, from its folder: the error, then once that the wait cannot be answered; Ctrl-C ends it.
