@@ -162,6 +162,14 @@ struct X86Runner::Emulator {
     X86Runner& runner = runnerOf(emu);
     Frame& f = *runner.frame_;
     try {
+      // Past the 64 KB of a real-mode segment the processor faults; the
+      // library would fetch from the base plus the whole EIP instead, bytes
+      // the guard below has not seen.
+      if (emu->x86.R_EIP > 0xFFFF) [[unlikely]] {
+        f.faulted = true;
+        f.fault = FAULT_GENERAL_PROTECTION;
+        return 1;
+      }
       uint32_t at = linearOf(Seg(emu->x86.R_CS), uint16_t(emu->x86.R_EIP));
       if (at == f.returnTo.linear()) {
         f.returned = true;

@@ -135,10 +135,16 @@ TEST(X86Runner, BudgetAndFaults) {
       {{0x0F, 0x0B}, RunEnd::Fault, machine::X86Runner::FAULT_INVALID_OPCODE},
       {{0xD4, 0x00}, RunEnd::Fault, machine::X86Runner::FAULT_DIVIDE},
       {{0xF4}, RunEnd::Halted, 0},
+      // A 32-bit jump past the segment's 64 KB, and one whose EIP wraps the
+      // linear address to just below the segment, onto an AAM by 0 there.
+      {{0x66, 0xE9, 0xFA, 0xFF, 0x00, 0x00}, RunEnd::Fault, machine::X86Runner::FAULT_GENERAL_PROTECTION},
+      {{0x66, 0xE9, 0xFA, 0xFE, 0xFF, 0xFF}, RunEnd::Fault, machine::X86Runner::FAULT_GENERAL_PROTECTION},
   };
   for (const Case& c : cases) {
     RunnerRig rig;
     rig.m.runner.setBudget(1000);
+    const uint8_t aamByZero[] = {0xD4, 0x00};
+    std::memcpy(rig.m.memory.span(machine::linearOf(CODE, 0) - 0x100, 2).data(), aamByZero, 2);
     rig.code(c.code);
     CpuState s;
     auto out = rig.call(s);
