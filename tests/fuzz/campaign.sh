@@ -35,6 +35,8 @@ for name in "${targets[@]}"; do
   n=${given[$name]:-$per}
   corpus="$keep/$name" crashes="$keep/$name-crashes"
   mkdir -p "$corpus" "$crashes"
+  # What this campaign finds is told apart from what earlier ones left there.
+  touch "$crashes/.started"
   seeds=$(fuzz_seeds "$name")
   log="$keep/$name.log"
   echo "campaign: $name on $n cores for $seconds s (log: $log)"
@@ -53,7 +55,7 @@ for name in "${targets[@]}"; do
   "$build/tests/fuzz/$name" -merge=1 -timeout=10 -rss_limit_mb=2048 "$merged" "$corpus" >"$keep/$name.merge.log" 2>&1 &&
     { rm -rf "$corpus" && mv "$merged" "$corpus"; } || rm -rf "$merged"
   runs=$(grep -oE '^#[0-9]+' "$keep/$name.log" | tail -n 1 | tr -d '#')
-  count=$(find "$crashes" -type f | wc -l)
+  count=$(find "$crashes" -type f ! -name .started -newer "$crashes/.started" | wc -l)
   echo "campaign: $name ${runs:-0} executions, $(find "$corpus" -type f | wc -l) inputs kept, $count found"
   [ "$count" -eq 0 ] || found=1
 done
