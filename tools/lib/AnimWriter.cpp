@@ -92,11 +92,8 @@ PicturePlan FrameEncoder::planPicture(const Picture* from, const Picture& to) {
                   plan(CHUNK_LINE_DELTA, encodeLineDelta(base, to, EXPAND_LIMIT, Fills::Long)));
     auto shortWords = encodeWordDelta(base, to, EXPAND_LIMIT, Fills::Short);
     auto longWords = encodeWordDelta(base, to, EXPAND_LIMIT, Fills::Long);
-    // Either form may be out of the word delta's reach alone: the other then competes by itself.
     if (shortWords && longWords)
       considerFills(plan(CHUNK_WORD_DELTA, std::move(*shortWords)), plan(CHUNK_WORD_DELTA, std::move(*longWords)));
-    else if (shortWords || longWords)
-      considerPlan(plan(CHUNK_WORD_DELTA, std::move(shortWords ? *shortWords : *longWords)));
   };
   considerDeltas(from, {});
   if (!from || !from->isBlack()) considerDeltas(&blank, {black});
