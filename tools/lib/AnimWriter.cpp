@@ -92,6 +92,7 @@ PicturePlan FrameEncoder::planPicture(const Picture* from, const Picture& to) {
                   plan(CHUNK_LINE_DELTA, encodeLineDelta(base, to, EXPAND_LIMIT, Fills::Long)));
     auto shortWords = encodeWordDelta(base, to, EXPAND_LIMIT, Fills::Short);
     auto longWords = encodeWordDelta(base, to, EXPAND_LIMIT, Fills::Long);
+    // Both forms fail together: where the words go does not depend on the fills.
     if (shortWords && longWords)
       considerFills(plan(CHUNK_WORD_DELTA, std::move(*shortWords)), plan(CHUNK_WORD_DELTA, std::move(*longWords)));
   };
