@@ -60,6 +60,50 @@ inline void ShortMove(uint8_t* row, const uint8_t* before, uint32_t x, uint32_t 
   moves::Move<SHORT>(row + x + bytes, before + x + bytes);
 }
 
+// One packet of a run whose input surely fits, at `at`, clipped to the
+// shown columns; moves `at` and `x` past it. `before` holds the row as it
+// was from the line's first short packet on: until one is met (Copied
+// false) nothing has been copied, and the short packet that meets it takes
+// the copy from its own column on, where nothing has been written yet.
+// Returns whether the packet was short.
+template <class Unit, bool Copied>
+inline bool RunPacket(const uint8_t*& at, uint32_t& x, uint8_t* row, uint8_t* before, uint32_t shown) {
+  x += at[0];
+  int32_t n = int8_t(at[1]);
+  at += 2;
+  bool isShort = false;
+  if (n >= 0) {
+    uint32_t bytes = uint32_t(n) * Unit::BYTES;
+    if (bytes <= SHORT && x + bytes + SHORT <= shown) {
+      if constexpr (!Copied) std::memcpy(before + x, row + x, shown - x);
+      isShort = true;
+      ShortMove(row, before, x, bytes, at);
+    } else if (x + bytes <= shown) {
+      CopyBytes(row + x, at, bytes);
+    } else if (x < shown) {
+      std::memcpy(row + x, at, shown - x);
+    }
+    at += bytes;
+    x += bytes;
+  } else {
+    uint32_t bytes = uint32_t(-n) * Unit::BYTES;
+    uint64_t pattern = PatternAt<Unit>(at);
+    if (bytes <= SHORT && x + bytes + SHORT <= shown) {
+      if constexpr (!Copied) std::memcpy(before + x, row + x, shown - x);
+      isShort = true;
+      uint64_t v[2] = {pattern, pattern};
+      ShortMove(row, before, x, bytes, reinterpret_cast<const uint8_t*>(v));
+    } else if (x + bytes <= shown) {
+      FillPattern(row + x, pattern, bytes);
+    } else if (x < shown) {
+      FillPatternCut(row + x, pattern, shown - x);
+    }
+    at += Unit::BYTES;
+    x += bytes;
+  }
+  return isShort;
+}
+
 // A line whose 640 bytes lie in the bank showing, the usual case: packets go
 // straight to the row with one clip each, and the input left is tested once
 // for each run of packets that surely fits in it.
@@ -67,8 +111,10 @@ template <class Unit>
 bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packets) {
   // The row as it was, for the short packets (see ShortMove); a packet
   // whose moves would reach past the shown columns takes the exact way.
+  // Taken at the first short packet: a line of long packets alone (a
+  // picture of fine detail) copies nothing.
   alignas(SHORT) uint8_t before[SCREEN_WIDTH];
-  std::memcpy(before, row, shown);
+  bool copied = false;
   uint32_t x = 0;
   while (packets != 0) {
     const uint8_t* at = in.position();
@@ -80,36 +126,11 @@ bool LineInOneBank(BodyReader& in, uint8_t* row, uint32_t shown, uint32_t packet
     }
     uint32_t run = uint32_t(std::min<size_t>(packets, sure));
     packets -= run;
-    do {
-      x += at[0];
-      int32_t n = int8_t(at[1]);
-      at += 2;
-      if (n >= 0) {
-        uint32_t bytes = uint32_t(n) * Unit::BYTES;
-        if (bytes <= SHORT && x + bytes + SHORT <= shown) {
-          ShortMove(row, before, x, bytes, at);
-        } else if (x + bytes <= shown) {
-          CopyBytes(row + x, at, bytes);
-        } else if (x < shown) {
-          std::memcpy(row + x, at, shown - x);
-        }
-        at += bytes;
-        x += bytes;
-      } else {
-        uint32_t bytes = uint32_t(-n) * Unit::BYTES;
-        uint64_t pattern = PatternAt<Unit>(at);
-        if (bytes <= SHORT && x + bytes + SHORT <= shown) {
-          uint64_t v[2] = {pattern, pattern};
-          ShortMove(row, before, x, bytes, reinterpret_cast<const uint8_t*>(v));
-        } else if (x + bytes <= shown) {
-          FillPattern(row + x, pattern, bytes);
-        } else if (x < shown) {
-          FillPatternCut(row + x, pattern, shown - x);
-        }
-        at += Unit::BYTES;
-        x += bytes;
-      }
-    } while (--run != 0);
+    while (!copied && run != 0) {
+      copied = RunPacket<Unit, false>(at, x, row, before, shown);
+      --run;
+    }
+    for (; run != 0; --run) RunPacket<Unit, true>(at, x, row, before, shown);
     in.moveTo(at);
   }
   return true;

@@ -291,6 +291,66 @@ TEST_F(ByteRunInputBound, RowsOfTheLongestPacketsCutAtEveryByteMatchTheModel) {
   }
 }
 
+// Delta lines whose first short packet comes late or never (long literals
+// of fine detail, then a short fill or literal), cut at every byte of the
+// last lines: the row as it was must be taken before the first short
+// packet's moves and hold for every short packet after it.
+class DeltaLineRowCopy : public DecodeFixture {};
+
+TEST_F(DeltaLineRowCopy, LinesOfLongPacketsWithShortOnesLateMatchTheModel) {
+  struct Packet {
+    uint8_t skip;
+    int count;  // >= 0: a literal of that many units; < 0: a fill
+  };
+  const std::vector<std::vector<Packet>> rows = {
+      {{0, 100}, {0, 60}, {0, 120}},               // long packets only
+      {{0, 100}, {3, -3}, {0, 90}, {1, 2}},        // long, then short after it
+      {{0, 127}, {0, 0}, {4, 5}, {2, -128}},       // a literal of none among them
+      {{0, 100}, {3, 1}, {20, 5}},                 // a literal of one after a long one
+      {{5, 2}, {0, 110}, {0, -4}, {0, 1}},         // short first, long, short again
+      {{0, 20}, {200, 3}, {0, 7}},                 // a short packet near the shown end
+  };
+  std::mt19937 rng(11);
+  for (uint32_t unit : {1u, 2u}) {
+    for (const auto& row : rows) {
+      Body body;
+      const uint16_t lines = 4;
+      if (unit == 1)
+        body = {0, 0, uint8_t(lines), 0};
+      else
+        body = {uint8_t(lines), 0};
+      for (int y = 0; y < lines; ++y) {
+        body.push_back(uint8_t(row.size()));
+        if (unit == 2) body.push_back(0);
+        for (const Packet& k : row) {
+          body.insert(body.end(), {k.skip, uint8_t(int8_t(k.count))});
+          uint32_t bytes = k.count >= 0 ? uint32_t(k.count) * unit : unit;
+          for (uint32_t b = 0; b < bytes; ++b) body.push_back(uint8_t(rng()));
+        }
+      }
+      paintBackground();
+      const Screen background = backgroundScreen();
+      for (size_t cut = body.size() / 2; cut <= body.size(); ++cut) {
+        const Body piece(body.begin(), body.begin() + ptrdiff_t(cut));
+        std::copy(background.begin(), background.end(), machine.vga.vram().begin());
+        placeAnimation(640, lines);
+        Model m{background, 0, state.CentreOffsetY, 640, lines, piece, 0, {}};
+        if (unit == 1) {
+          m.lineDelta();
+          DecodeLineDelta(player, piece);
+        } else {
+          m.wordDelta();
+          DecodeWordDelta(player, piece);
+        }
+        if (!std::equal(m.screen.begin(), m.screen.end(), machine.vga.vram().begin())) {
+          ASSERT_TRUE(screenIs(m.screen)) << "unit " << unit << ", row " << (&row - rows.data()) << ", cut at "
+                                          << cut << " of " << body.size();
+        }
+      }
+    }
+  }
+}
+
 // Full rows across every bank end; odd widths, so word fills end half shown;
 // narrow rectangles whose rows are mostly past their right edge; rectangles
 // cut at the screen's edges.
