@@ -411,11 +411,152 @@ void BM_FileDecode(benchmark::State& state, const std::string& path) {
   }
 }
 
+// A line-delta or word-delta body cut at line ends into pieces of at most
+// `limit` bytes (or one line), each a body of its own that decodes its
+// lines where the whole body does: a line-delta piece starts at its first
+// line, a word-delta piece with a skip down to it. Empty for other types
+// or a body that leaves the format.
+std::vector<std::vector<uint8_t>> PiecesOf(uint16_t type, const std::vector<uint8_t>& body, size_t limit) {
+  bool word = type == play::CHUNK_WORD_DELTA;
+  if (!word && type != play::CHUNK_LINE_DELTA) return {};
+  size_t header = word ? 2 : 4, at = header;
+  if (body.size() < header) return {};
+  uint32_t row = word ? 0 : uint32_t(body[0] | body[1] << 8);
+  uint32_t lines = uint32_t(body[header - 2] | body[header - 1] << 8);
+  std::vector<std::vector<uint8_t>> pieces;
+  size_t from = at;
+  uint32_t pieceRow = row, pieceLines = 0;
+  auto close = [&] {
+    if (pieceLines == 0) return;
+    std::vector<uint8_t> piece;
+    if (word) {
+      piece = {uint8_t(pieceLines), uint8_t(pieceLines >> 8)};
+      if (pieceRow != 0) {
+        uint16_t skip = uint16_t(-int32_t(pieceRow));
+        piece.insert(piece.end(), {uint8_t(skip), uint8_t(skip >> 8)});
+      }
+    } else {
+      piece = {uint8_t(pieceRow), uint8_t(pieceRow >> 8), uint8_t(pieceLines), uint8_t(pieceLines >> 8)};
+    }
+    piece.insert(piece.end(), body.begin() + ptrdiff_t(from), body.begin() + ptrdiff_t(at));
+    pieces.push_back(std::move(piece));
+    from = at;
+    pieceLines = 0;
+  };
+  for (uint32_t done = 0; done < lines;) {
+    size_t lineStart = at;
+    if (body.size() - at < (word ? 2 : 1)) return {};
+    uint32_t packets = word ? uint32_t(body[at] | body[at + 1] << 8) : body[at];
+    at += word ? 2 : 1;
+    if (word && (packets & 0x8000)) {
+      row += uint32_t(-int32_t(int16_t(packets)));
+      continue;
+    }
+    for (uint32_t i = 0; i < packets; ++i) {
+      if (body.size() - at < 2) return {};
+      int n = int8_t(body[at + 1]);
+      at += 2 + (n >= 0 ? size_t(n) : 1) * (word ? 2 : 1);
+      if (at > body.size()) return {};
+    }
+    if (at - from > limit && pieceLines != 0) {
+      // This line starts the next piece.
+      size_t end = at;
+      at = lineStart;
+      close();
+      at = end;
+      pieceRow = row;
+    }
+    if (pieceLines == 0) pieceRow = row;
+    ++pieceLines;
+    ++row;
+    ++done;
+  }
+  close();
+  return pieces;
+}
+
+// The most that expanding a delta body a piece at a time, each piece
+// decoded while it is still in the first-level cache, could save: the
+// delta bodies of a file's first frames decoded whole from the
+// second-level cache (as playback decodes an expanded body) against the
+// same bodies cut into pieces of PIECE_BYTES (lines whole), each read into
+// the first level just before it is decoded, and against those pieces
+// decoded from the second level (the cost of cutting alone).
+void BM_FileBodyInL1(benchmark::State& state, const std::string& path) {
+  constexpr size_t PIECE_BYTES = 8192, EVICT_BYTES = 64 * 1024;
+  FileBodies fb = BodiesOf(path);
+  struct Cut {
+    uint16_t type;
+    const std::vector<uint8_t>* body;
+    std::vector<std::vector<uint8_t>> pieces;
+  };
+  std::vector<Cut> cuts;
+  for (const auto& [type, body] : fb.bodies) {
+    auto pieces = PiecesOf(type, body, PIECE_BYTES);
+    if (!pieces.empty()) cuts.push_back({type, &body, std::move(pieces)});
+  }
+  if (cuts.empty()) {
+    state.SkipWithError("no delta bodies");
+    return;
+  }
+  auto b = std::make_unique<Bench>();
+  b->placeAnimation(fb.width, fb.height);
+  play::Player& p = b->player;
+  Aligned input = AlignedCopy({}, 2 * play::EXPAND_LIMIT), other = AlignedCopy({}, EVICT_BYTES);
+  uint64_t sum = 0;
+  auto read = [&sum](const uint8_t* from, size_t n) {
+    for (size_t i = 0; i < n; i += 64) sum += from[i];
+  };
+  using Clock = std::chrono::steady_clock;
+  auto decode = [&](uint16_t type, const uint8_t* at, size_t n) {
+    auto start = Clock::now();
+    DecodeOne(p, type, std::span<const uint8_t>(at, n));
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  enum { WHOLE, PIECES_IN_L1, PIECES_IN_L2, MODES };
+  double best[MODES] = {1e9, 1e9, 1e9};
+  bool same = true;
+  for (auto _ : state) {
+    double spent[MODES] = {0, 0, 0};
+    for (const Cut& c : cuts) {
+      std::memcpy(input.get(), c.body->data(), c.body->size());
+      read(other.get(), EVICT_BYTES);
+      spent[WHOLE] += decode(c.type, input.get(), c.body->size());
+      std::vector<uint8_t> whole(p.machine.vga.vram().begin(), p.machine.vga.vram().end());
+      for (int mode : {PIECES_IN_L1, PIECES_IN_L2}) {
+        uint8_t* at = input.get();
+        for (const auto& piece : c.pieces) {
+          std::memcpy(at, piece.data(), piece.size());
+          at += piece.size();
+        }
+        read(other.get(), EVICT_BYTES);
+        at = input.get();
+        for (const auto& piece : c.pieces) {
+          if (mode == PIECES_IN_L1) read(at, piece.size());
+          spent[mode] += decode(c.type, at, piece.size());
+          at += piece.size();
+        }
+        same = same && std::equal(whole.begin(), whole.end(), p.machine.vga.vram().begin());
+      }
+    }
+    for (int m = 0; m < MODES; ++m) best[m] = std::min(best[m], spent[m]);
+  }
+  benchmark::DoNotOptimize(sum);
+  double frames = double(fb.frames);
+  state.SetLabel(same ? "" : "PIECES DECODE OTHER PIXELS");
+  state.counters["bodies"] = double(cuts.size());
+  state.counters["us_per_frame_whole"] = best[WHOLE] * 1e6 / frames;
+  state.counters["us_per_frame_pieces_L1"] = best[PIECES_IN_L1] * 1e6 / frames;
+  state.counters["us_per_frame_pieces_L2"] = best[PIECES_IN_L2] * 1e6 / frames;
+  state.counters["most_saved_us_per_frame"] = (best[WHOLE] - best[PIECES_IN_L1]) * 1e6 / frames;
+}
+
 }  // namespace
 
 // Arguments after the benchmark flags are animation files whose streams
-// BM_FileExpand and whose bodies BM_FileDecode measure (bench/playback.sh's
-// content, for one). The ratios are steadiest pinned to one quiet core:
+// BM_FileExpand and whose bodies BM_FileDecode and BM_FileBodyInL1 measure
+// (bench/playback.sh's content, for one). The ratios are steadiest pinned to one quiet core:
 // taskset -c N build/bench/decode_bench.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -425,6 +566,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_FileExpand/" + name).c_str(), BM_FileExpand, path)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_FileDecode/" + name).c_str(), BM_FileDecode, path)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_FileBodyInL1/" + name).c_str(), BM_FileBodyInL1, path)
+        ->Iterations(9)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RunSpecifiedBenchmarks();
