@@ -38,6 +38,14 @@ expect "a drive mapped twice" 2 '' "install: --drive maps D: twice\n" -- "$insta
 expect "arguments are the program's, which reads none" 27 '' \
   "install: takes no arguments, so 'extra /x' changed nothing (it installs from the working directory, which holds INSTALL.DAT)\n" \
   -- "${run[@]}" extra /x '--keys=\e'
+# A copy past the file size limit fails as on a full disk (status 8, the
+# partial file removed) instead of the process dying of SIGXFSZ.
+head -c 20000 /dev/zero >"$tmp/A.big" && cp A.TXT "$tmp/A.small" && mv "$tmp/A.big" A.TXT
+rm -rf "$dst/GAME"
+expect "a copy past the file size limit" 8 '\r\nInstallation Terminated\r\nError return: 8\r\n' '' \
+  -- bash -c 'ulimit -f 8 && exec "$@"' _ "${run[@]}" '--keys=\ryyxx'  # the last key dismisses the alert
+if [ -e "$dst/GAME/A.TXT" ]; then echo "FAIL the cut-short copy was left"; failures=$((failures + 1)); fi
+mv "$tmp/A.small" A.TXT
 # The screens over the directive file would empty it before it is read.
 cp INSTALL.DAT "$tmp/directives.orig"
 for name in INSTALL.DAT ./INSTALL.DAT "$src/INSTALL.DAT"; do
