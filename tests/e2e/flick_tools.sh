@@ -62,6 +62,27 @@ script build|script build folder.ct -o out.bt
 script dump|script dump folder.ct
 CASES
 
+# A FIFO or a device is refused at once: never a wait for a writer, nor a
+# read of /dev/zero until memory runs out.
+mkfifo pipe.ct
+while IFS='|' read -r name path args; do
+  # shellcheck disable=SC2086
+  expect "a special file: $name" 2 "" "flick: cannot read $path: not a regular file\n" -- timeout 10 "$flick" $args
+done <<'CASES'
+info of a FIFO|pipe.ct|info pipe.ct
+info of /dev/zero|/dev/zero|info /dev/zero
+check of /dev/zero|/dev/zero|check /dev/zero
+pack of a FIFO|pipe.ct|pack pipe.ct -o out.ct
+pack of a FIFO among pictures|pipe.ct|pack note.txt pipe.ct -o out.ct
+script build of a FIFO|pipe.ct|script build pipe.ct -o out.bt
+CASES
+expect "a FIFO as the output" 2 "" "flick: cannot write pipe.ct: not a regular file\n" -- timeout 10 "$flick" sample delta 2 pipe.ct
+# Past the file size limit: the reason, status 2, and no cut-short file.
+expect "an output past the file size limit" 2 "" "flick: cannot write limited.ct: File too large\n" -- \
+  bash -c 'ulimit -f 8 && exec "$@"' _ "$flick" sample dithered 2 limited.ct
+ok "no cut-short output" [ ! -e limited.ct ]
+ok "no temporary file left" bash -c '! ls | grep -q part'
+
 # Indexed pictures: a sample out as PNGs, packed, and out again unchanged.
 "$flick" sample delta 6 six.ct || { echo "FAIL cannot make the sample"; exit 1; }
 "$flick" export six.ct --png png1 --gif six.gif --flc six.flc
