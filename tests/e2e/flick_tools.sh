@@ -92,6 +92,14 @@ ok "export --png writes one PNG per frame" same_pngs png1 png1 6
 ok "indexed PNGs -> pack -> export --png: the same pictures" same_pngs png1 png2 6
 expect "check passes what pack makes" 0 "packed.ct: valid, 6 frames of 640x480\n" "" -- "$flick" check packed.ct
 
+# Counts of one are singular: "1 frame", "1 chunk", "1 block".
+"$flick" sample delta 1 one.ct
+expect "check of one frame" 0 "one.ct: valid, 1 frame of 640x480\n" "" -- "$flick" check one.ct
+"$flick" info one.ct --frames >one.txt
+ok "info of one frame: the counts' words" bash -c "grep -qx 'one.ct: animation, 1 frame of 640x480' one.txt &&
+  grep -q '^  byte run  *1 chunk,  *[0-9]* bytes stored' one.txt && grep -q '^frame 2 (ring frame) at offset [0-9]*: 0 chunks$' one.txt &&
+  grep -q ', 2 frame headers 32, 2 chunk headers 12, ' one.txt && grep -qx '1 block of 16 KB' one.txt"
+
 # Fewer references to expand: the same pictures, a valid file.
 "$flick" pack png1 -o penalised.ct --reference-penalty 16
 "$flick" export penalised.ct --png png5

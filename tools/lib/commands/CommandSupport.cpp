@@ -56,6 +56,8 @@ AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> 
   return reading;
 }
 
+std::string counted(size_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
 void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty) {
   cmd.add_option("--reference-penalty", penalty,
                  "bits a back reference must save over literals to be used (default " +

@@ -43,6 +43,9 @@ void refuseInputAsOutput(const std::string& out, const std::vector<std::string>&
 // file or leaves the format anywhere.
 AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// "1 frame", "2 frames": the count and the word, plural unless the count is 1.
+std::string counted(size_t n, const std::string& word);
+
 // --reference-penalty, for the subcommands that write animations.
 void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty);
 
