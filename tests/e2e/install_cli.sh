@@ -93,6 +93,21 @@ if [ -n "$flick" ]; then
   expect "flick disk" 0 '' '' -- "$flick" disk "$tmp/disk"
   expect "flick disk into a missing folder" 2 '' "flick: $tmp/nowhere: no such folder (make it first)\n" -- "$flick" disk "$tmp/nowhere"
   expect "flick disk keeps a disk that is there" 2 '' "flick: $tmp/disk already holds INSTALL.DAT\n" -- "$flick" disk "$tmp/disk"
+  # A disk that fills up midway: none of the sample is left, so a second try
+  # is not refused (a tmpfs of two pages where a namespace of our own allows
+  # mounting one: the filler takes one, INSTALL.DAT the other).
+  if unshare -rm true 2>/dev/null; then
+    mkdir "$tmp/small"
+    unshare -rm bash -c 'mount -t tmpfs -o size=8k tmpfs "$1" && mkdir "$1/d" && head -c 4096 /dev/zero >"$1/filler" &&
+      { "$2" disk "$1/d"; s=$?; ls -A "$1/d" >"$3"; exit $s; }' _ "$tmp/small" "$flick" "$tmp/left" 2>"$tmp/err"
+    status=$?
+    if [ "$status" = 2 ] && grep -qx "flick: cannot write $tmp/small/d/[A-Z]*\.TXT: No space left on device" "$tmp/err" && [ ! -s "$tmp/left" ]; then
+      echo "ok   flick disk on a disk that fills up leaves nothing"
+    else
+      echo "FAIL flick disk on a disk that fills up: status $status, left: $(cat "$tmp/left")"; cat "$tmp/err"
+      failures=$((failures + 1))
+    fi
+  fi
   (cd "$tmp/disk" && expect "the sample disk installs" 0 'Installation Successfully Completed\r\n\r\n' '' -- \
     "$install" --ui=headless "--drive=D:$tmp/target" --free=D:50000000 '--keys=\ryyb\r')
   printf 'D:\\GAME\r\n' >"$tmp/sample-go.bat"
