@@ -48,6 +48,9 @@ TEST(ScriptAssembler, BadTextGetsItsLine) {
       {"  play \"A.FLC\n", "t line 1: unterminated quote"},
       {"  bytes 1G\n", "t line 1: '1G' is not a byte of two hex digits"},
       {"  shape nosuch.png\n", "t line 1: cannot read ./nosuch.png"},
+      {"  include nosuch.bin\n", "t line 1: cannot read ./nosuch.bin: No such file or directory"},
+      {"  include .\n", "t line 1: cannot read ./.: Is a directory"},
+      {"  include /dev/zero\n", "t line 1: cannot read /dev/zero: not a regular file"},
       {"  choose\n    key 'a' 128\n", "t: a choose without its done"},
   };
   for (const Case& c : cases) {
