@@ -100,6 +100,25 @@ ok "info of one frame: the counts' words" bash -c "grep -qx 'one.ct: animation, 
   grep -q '^  byte run  *1 chunk,  *[0-9]* bytes stored' one.txt && grep -q '^frame 2 (ring frame) at offset [0-9]*: 0 chunks$' one.txt &&
   grep -q ', 2 frame headers 32, 2 chunk headers 12, ' one.txt && grep -qx '1 block of 16 KB' one.txt"
 
+# A short file may claim thousands of frames (here 8000 of 640x480, 2.4 GB of
+# pictures in 130 KB): check, info and sheet keep only the pictures they need.
+"$flick" info --json --frames one.ct >one.json
+python3 - <<'PY'
+import json, struct
+d = open("one.ct", "rb").read()
+ring = json.load(open("one.json"))["records"][1]["offset"]
+header = bytearray(d[:128]); struct.pack_into("<H", header, 6, 8000)
+empty = struct.pack("<IHH", 16, struct.unpack_from("<H", d, 132)[0], 0) + bytes(8)
+open("many.ct", "wb").write(bytes(header) + d[128:ring] + empty * 8000)
+PY
+limit="ulimit -v 1000000"
+grep -q __asan_init "$flick" && limit=true  # a sanitizer reserves far more address space
+expect "check of 8000 frames in 1 GB" 0 "many.ct: valid, 8000 frames of 640x480\n" "" -- bash -c "$limit && exec \"\$@\"" _ "$flick" check many.ct
+ok "info of 8000 frames in 1 GB" bash -c "$limit && '$flick' info many.ct | grep -q ', 8001 frame headers 128016, '"
+ok "sheet of 8000 frames, every 1000th, in 1 GB" bash -c "$limit && '$flick' sheet many.ct --every 1000 -o many.png"
+ok "... is 8 frames wide (160 pixels each, 6 between and at the edges)" \
+  python3 -c "import struct; assert struct.unpack('>I', open('many.png', 'rb').read(20)[16:])[0] == 8 * 160 + 9 * 6"
+
 # Fewer references to expand: the same pictures, a valid file.
 "$flick" pack png1 -o penalised.ct --reference-penalty 16
 "$flick" export penalised.ct --png png5

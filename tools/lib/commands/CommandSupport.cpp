@@ -48,10 +48,10 @@ void refuseInputAsOutput(const std::string& out, const std::vector<std::string>&
   }
 }
 
-AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes) {
+AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes, const KeepShown& keep) {
   std::string kind = fileKindProblem(bytes);
   if (!kind.empty()) throw Failure(path + ": " + kind);
-  AnimReading reading = readAsPlayed(bytes);
+  AnimReading reading = readAsPlayed(bytes, keep);
   if (!reading.ok()) throw Failure(path + ": " + faultPlace(reading) + ": " + reading.fault.text);
   return reading;
 }

@@ -182,7 +182,7 @@ void AddInfoCommand(CLI::App& app) {
   cmd->callback([a] {
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
     if (bytes.size() >= ANIM_HEADER_SIZE && loadLe16(bytes, 4) == TYPE_SCRIPT) return printScript(*a, bytes);
-    const AnimReading reading = readAnimationFile(a->in, bytes);
+    const AnimReading reading = readAnimationFile(a->in, bytes, [](size_t) { return false; });  // no picture is shown
     if (a->json)
       printJson(*a, reading, bytes.size());
     else
