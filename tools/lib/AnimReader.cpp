@@ -11,7 +11,8 @@ namespace {
 
 class Reading {
  public:
-  Reading(std::span<const uint8_t> file, AnimReading& out, const KeepShown& keep) : file_(file), out_(out), keep_(keep) {}
+  Reading(std::span<const uint8_t> file, AnimReading& out, const KeepShown& keep)
+      : file_(file), out_(out), keep_(keep) {}
 
   bool fail(size_t offset, const std::string& text) {
     out_.error = "at offset " + std::to_string(offset) + ": " + text;

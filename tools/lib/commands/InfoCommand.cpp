@@ -97,10 +97,11 @@ void printText(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
       "total %zu bytes: header %zu, before the first frame %zu, %s %zu, %s %zu, "
       "bodies %zu (expanded %zu, ratio %s), after the ring frame %zu\n",
       fileSize, t.header, t.beforeFirstFrame, counted(r.records.size(), "frame header").c_str(), t.frameHeaders,
-      counted(t.chunks, "chunk header").c_str(), t.chunkHeaders, t.stored, t.expanded, ratio(t.expanded, t.stored).c_str(),
-      t.afterRingFrame);
+      counted(t.chunks, "chunk header").c_str(), t.chunkHeaders, t.stored, t.expanded,
+      ratio(t.expanded, t.stored).c_str(), t.afterRingFrame);
   const size_t blocks = (fileSize + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
-  std::printf("%s of 16 KB%s\n", counted(blocks, "block").c_str(), blocks > MAPPABLE_BLOCKS ? ", more than play can map" : "");
+  std::printf("%s of 16 KB%s\n", counted(blocks, "block").c_str(),
+              blocks > MAPPABLE_BLOCKS ? ", more than play can map" : "");
 }
 
 void printJson(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
