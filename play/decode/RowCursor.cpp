@@ -56,8 +56,14 @@ void RowCursor::moveDown(uint32_t lines) {
 
 void RowCursor::fillRows(uint8_t value, uint32_t rows) {
   if (place_.shownWidth != SCREEN_WIDTH) {
+    // A row that ends before its bank does is one memset; only the few
+    // that reach a bank end take the span's split.
+    uint32_t shown = place_.shownWidth;
     for (uint32_t y = 0; y < rows; ++y) {
-      fill(value, place_.width);
+      if (rowStart_ + shown < BANK_BYTES)
+        std::memset(window_ + rowStart_, value, shown);
+      else
+        fill(value, place_.width);
       nextRow();
     }
     return;
