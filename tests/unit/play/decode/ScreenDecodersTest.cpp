@@ -299,6 +299,7 @@ TEST_F(ScreenDecoders, FillRowsLeavesWhatFillingRowByRowLeaves) {
       {"up to the row a bank ends in", 640, 480, 0, 102},
       {"no row", 640, 480, 7, 0},
       {"narrower than the screen", 320, 200, 3, 150},
+      {"narrower, with rows across a bank end", 600, 480, 100, 210},
   };
   struct After {
     Screen screen;
