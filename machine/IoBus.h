@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "machine/Clock.h"
 
@@ -40,12 +39,7 @@ class IoBus {
  private:
   Clock* clock_;
   int64_t readNanos_;
-  // The device of each port as its number in devices_ (0: none). A byte a
-  // port keeps the table at 64 KB: a routine's accesses to scattered ports
-  // would miss the cache over a table of pointers eight times that size.
-  std::unique_ptr<std::array<uint8_t, 0x10000>> deviceOf_;
-  std::vector<PortDevice*> devices_{nullptr};
-  uint8_t numberOf(PortDevice* device);
+  std::unique_ptr<std::array<PortDevice*, 0x10000>> devices_;
 };
 
 }  // namespace machine

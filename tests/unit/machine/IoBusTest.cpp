@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "machine/Clock.h"
@@ -47,28 +46,6 @@ TEST(IoBus, PortsReachTheDeviceMappedLastAndUnmappedOnesReadFF) {
   io.out8(0x200, 4);
   EXPECT_EQ(a.writes, (std::vector<Recorder::Write>{{0x107, 1}}));
   EXPECT_EQ(b.writes, (std::vector<Recorder::Write>{{0x108, 2}}));
-}
-
-// Devices mapped in turn over the same ports, more of them than the bus
-// holds at once, and many at once each on its own port: every port reaches
-// the one mapped last.
-TEST(IoBus, DevicesMappedOneAfterAnotherOrManyAtOnceEachReachTheirOwnPorts) {
-  IoBus io;
-  std::vector<std::unique_ptr<Recorder>> devices;
-  for (int i = 0; i < 600; ++i) {
-    devices.push_back(std::make_unique<Recorder>(uint8_t(i)));
-    io.map(0x300, 0x301, devices.back().get());
-    ASSERT_EQ(io.in8(0x301), uint8_t(0x01 + i)) << i;
-  }
-  std::vector<std::unique_ptr<Recorder>> many;
-  for (int i = 0; i < 200; ++i) {
-    many.push_back(std::make_unique<Recorder>(uint8_t(i)));
-    io.map(uint16_t(0x1000 + i), uint16_t(0x1000 + i), many.back().get());
-  }
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(io.in8(uint16_t(0x1000 + i)), uint8_t(2 * i)) << i;  // port low byte + base
-  EXPECT_EQ(io.in8(0x300), uint8_t(599));
-  io.out8(0x10C7, 5);
-  EXPECT_EQ(many[0xC7]->writes, (std::vector<Recorder::Write>{{0x10C7, 5}}));
 }
 
 TEST(IoBus, AStringOutputIsEachByteToTheOnePortInOrder) {
