@@ -3,7 +3,6 @@
 #include <x86emu.h>
 
 #include <cstring>
-#include <utility>
 
 #include "machine/Machine.h"
 #include "machine/X86Guard.h"
@@ -43,17 +42,15 @@ struct X86Runner::Frame {
 };
 
 struct X86Runner::Emulator {
-  explicit Emulator(X86Runner& r)
-      : runner(r), bytes(std::as_const(r.m_.memory).data()), emu(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
-    emu->_private = this;
+  explicit Emulator(X86Runner& runner) : emu(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+    emu->_private = &runner;
     x86emu_set_memio_handler(emu, &Emulator::memio);
     x86emu_set_intr_handler(emu, &Emulator::interrupt);
     x86emu_set_code_handler(emu, &Emulator::code);
   }
   ~Emulator() { x86emu_done(emu); }
 
-  static Emulator& of(x86emu_t* emu) { return *static_cast<Emulator*>(emu->_private); }
-  static X86Runner& runnerOf(x86emu_t* emu) { return of(emu).runner; }
+  static X86Runner& runnerOf(x86emu_t* emu) { return *static_cast<X86Runner*>(emu->_private); }
 
   static uint8_t readByte(Machine& m, uint32_t lin) {
     lin &= Memory::MASK;
@@ -73,42 +70,17 @@ struct X86Runner::Emulator {
   // the end of memory they wrap to its start, below the window.
   static bool missesWindow(uint32_t lin, unsigned bytes) { return lin >= WINDOW_END || lin + bytes <= WINDOW_START; }
 
-  static unsigned sizeOf(unsigned type) {
-    return (type & 0xFF) == X86EMU_MEMIO_16 ? 2 : (type & 0xFF) == X86EMU_MEMIO_32 ? 4 : 1;
-  }
-
-  // The library fetches every byte of an instruction through here, one call
-  // each, and most data loads are of plain memory too: those are answered
-  // from the memory's bytes at once, in a leaf with no frame to set up;
-  // everything else (stores, the display window, the wrap at 1 MiB, ports)
-  // goes out of line.
-  static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
-    unsigned kind = type & ~0xFFu;
-    uint32_t lin = addr & Memory::MASK;
-    if (kind == X86EMU_MEMIO_R || kind == X86EMU_MEMIO_X) {
-      unsigned n = sizeOf(type);
-      if (lin + n <= WINDOW_START || (lin >= WINDOW_END && lin + n <= Memory::SIZE)) {
-        const uint8_t* at = of(emu).bytes + lin;
-        uint32_t v = at[0];
-        if (n > 1) v |= uint32_t(at[1]) << 8;
-        if (n > 2) v |= uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-        *val = v;
-        return 0;
-      }
-    }
-    return otherAccess(emu, addr, val, type);
-  }
-
   // Flattened (as is code()): what it calls of the machine's headers is
   // this file's own copy, not one from code built with other options.
-  [[gnu::flatten, gnu::noinline]] static unsigned otherAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
+  [[gnu::flatten]] static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     Machine& m = runnerOf(emu).m_;
-    unsigned bytes = sizeOf(type);
+    unsigned bytes = (type & 0xFF) == X86EMU_MEMIO_16 ? 2 : (type & 0xFF) == X86EMU_MEMIO_32 ? 4 : 1;
     switch (type & ~0xFFu) {
       case X86EMU_MEMIO_R:
       case X86EMU_MEMIO_X: {
         if (missesWindow(addr & Memory::MASK, bytes)) {
-          *val = m.memory.load(addr, bytes);
+          // A byte (every fetch of code is one) read here, inline.
+          *val = bytes == 1 ? m.memory.read8(addr) : m.memory.load(addr, bytes);
           return 0;
         }
         uint32_t v = 0;
@@ -286,8 +258,6 @@ struct X86Runner::Emulator {
     return 1;
   }
 
-  X86Runner& runner;
-  const uint8_t* bytes;  // the machine's memory, for loads that need no mark
   x86emu_t* emu;
 };
 
