@@ -1,11 +1,15 @@
 // flick: the authoring and inspection tools.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 
 #include "tools/lib/commands/CommandSupport.h"
 #include "tools/lib/commands/Commands.h"
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write then fails and the output is
+  // not left cut short, as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"flick: make, inspect and convert animations for play", "flick"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "flick 0.6");

@@ -8,14 +8,14 @@ _flick() {
   fi
   local options
   case ${COMP_WORDS[1]} in
-    pack) options="-o --output --speed --size --palette --dither --help" ;;
+    pack) options="-o --output --speed --size --palette --dither --reference-penalty --help" ;;
     export) options="--flc --png --gif --screen --help" ;;
     info) options="--frames --json --help" ;;
     sheet) options="-o --output --every --columns --help" ;;
     script) [ "$COMP_CWORD" -eq 2 ] && { COMPREPLY=($(compgen -W "build dump" -- "$cur")); return; }
             options="-o --output --help" ;;
     sample) [ "$COMP_CWORD" -eq 2 ] && { COMPREPLY=($(compgen -W "delta dithered" -- "$cur")); return; }
-            options="--help" ;;
+            options="--reference-penalty --help" ;;
     *) options="--help" ;;
   esac
   case ${COMP_WORDS[COMP_CWORD-1]} in

@@ -68,11 +68,13 @@ std::vector<std::string_view> words(std::string_view item) {
 
 // A word of the script as an error shows it: bytes outside printable ASCII
 // as \xNN, so a binary file named by mistake cannot drive the terminal the
-// message lands on.
+// message lands on, and a long word cut to its start (a file of one
+// megabyte-long word would otherwise be echoed whole).
 std::string quoted(std::string_view s) {
   static const char HEX[] = "0123456789ABCDEF";
+  constexpr size_t SHOWN = 40;
   std::string out = "'";
-  for (char c : s) {
+  for (char c : s.substr(0, SHOWN)) {
     const auto b = uint8_t(c);
     if (b >= 0x20 && b < 0x7F) {
       out += c;
@@ -82,7 +84,7 @@ std::string quoted(std::string_view s) {
       out += HEX[b & 15];
     }
   }
-  return out + "'";
+  return out + (s.size() > SHOWN ? "...'" : "'");
 }
 
 // Parses the words of one item; returns an error text or empty.

@@ -291,7 +291,7 @@ std::string helpText(Program program, std::string_view command) {
            "  --input=FILE, --input-text=TEXT   scripted keys and mouse\n"
            "  --idle-limit=S               headless: end after S machine seconds idle, 0 to 1000000\n"
            "                               (default 30)\n"
-           "  --frames=N, --duration=S     end after N frames or S machine seconds (up to 1000000)\n"
+           "  --frames=N, --duration=S     end after N frames or S machine seconds (S up to 1000000)\n"
            "                               with status 124; headless -l0 with neither ends after\n"
            "                               100000 frames\n"
            "  --error-status               exit 1 when the player reported an error\n"

@@ -33,6 +33,10 @@ void installBreakSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, as on a
+  // full disk, and the partial file is dealt with; the signal would end the
+  // process with the file cut short and, in a terminal, the screen left drawn.
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void installBreakSignalsAtStart(int, char**, char**) { installBreakSignals(); }

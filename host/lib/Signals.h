@@ -1,8 +1,8 @@
 #pragma once
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT become a Ctrl-Break the machine
 // delivers at its next service call, so the programs' own clean-up runs;
-// SIGPIPE is ignored, so a write to a closed pipe fails instead of ending
-// the process. The handlers do not restart system calls: a host call cut
+// SIGPIPE and SIGXFSZ are ignored, so a write to a closed pipe or past the
+// file size limit fails instead of ending the process. The handlers do not restart system calls: a host call cut
 // short by one of these signals gives up (see signalBreakPending).
 #include "machine/Host.h"
 

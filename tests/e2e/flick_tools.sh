@@ -62,6 +62,27 @@ script build|script build folder.ct -o out.bt
 script dump|script dump folder.ct
 CASES
 
+# A FIFO or a device is refused at once: never a wait for a writer, nor a
+# read of /dev/zero until memory runs out.
+mkfifo pipe.ct
+while IFS='|' read -r name path args; do
+  # shellcheck disable=SC2086
+  expect "a special file: $name" 2 "" "flick: cannot read $path: not a regular file\n" -- timeout 10 "$flick" $args
+done <<'CASES'
+info of a FIFO|pipe.ct|info pipe.ct
+info of /dev/zero|/dev/zero|info /dev/zero
+check of /dev/zero|/dev/zero|check /dev/zero
+pack of a FIFO|pipe.ct|pack pipe.ct -o out.ct
+pack of a FIFO among pictures|pipe.ct|pack note.txt pipe.ct -o out.ct
+script build of a FIFO|pipe.ct|script build pipe.ct -o out.bt
+CASES
+expect "a FIFO as the output" 2 "" "flick: cannot write pipe.ct: not a regular file\n" -- timeout 10 "$flick" sample delta 2 pipe.ct
+# Past the file size limit: the reason, status 2, and no cut-short file.
+expect "an output past the file size limit" 2 "" "flick: cannot write limited.ct: File too large\n" -- \
+  bash -c 'ulimit -f 8 && exec "$@"' _ "$flick" sample dithered 2 limited.ct
+ok "no cut-short output" [ ! -e limited.ct ]
+ok "no temporary file left" bash -c '! ls | grep -q part'
+
 # Indexed pictures: a sample out as PNGs, packed, and out again unchanged.
 "$flick" sample delta 6 six.ct || { echo "FAIL cannot make the sample"; exit 1; }
 "$flick" export six.ct --png png1 --gif six.gif --flc six.flc
@@ -70,6 +91,33 @@ ok "export --png writes one PNG per frame" same_pngs png1 png1 6
 "$flick" export packed.ct --png png2
 ok "indexed PNGs -> pack -> export --png: the same pictures" same_pngs png1 png2 6
 expect "check passes what pack makes" 0 "packed.ct: valid, 6 frames of 640x480\n" "" -- "$flick" check packed.ct
+
+# Counts of one are singular: "1 frame", "1 chunk", "1 block".
+"$flick" sample delta 1 one.ct
+expect "check of one frame" 0 "one.ct: valid, 1 frame of 640x480\n" "" -- "$flick" check one.ct
+"$flick" info one.ct --frames >one.txt
+ok "info of one frame: the counts' words" bash -c "grep -qx 'one.ct: animation, 1 frame of 640x480' one.txt &&
+  grep -q '^  byte run  *1 chunk,  *[0-9]* bytes stored' one.txt && grep -q '^frame 2 (ring frame) at offset [0-9]*: 0 chunks$' one.txt &&
+  grep -q ', 2 frame headers 32, 2 chunk headers 12, ' one.txt && grep -qx '1 block of 16 KB' one.txt"
+
+# A short file may claim thousands of frames (here 8000 of 640x480, 2.4 GB of
+# pictures in 130 KB): check, info and sheet keep only the pictures they need.
+"$flick" info --json --frames one.ct >one.json
+python3 - <<'PY'
+import json, struct
+d = open("one.ct", "rb").read()
+ring = json.load(open("one.json"))["records"][1]["offset"]
+header = bytearray(d[:128]); struct.pack_into("<H", header, 6, 8000)
+empty = struct.pack("<IHH", 16, struct.unpack_from("<H", d, 132)[0], 0) + bytes(8)
+open("many.ct", "wb").write(bytes(header) + d[128:ring] + empty * 8000)
+PY
+limit="ulimit -v 1000000"
+grep -q __asan_init "$flick" && limit=true  # a sanitizer reserves far more address space
+expect "check of 8000 frames in 1 GB" 0 "many.ct: valid, 8000 frames of 640x480\n" "" -- bash -c "$limit && exec \"\$@\"" _ "$flick" check many.ct
+ok "info of 8000 frames in 1 GB" bash -c "$limit && '$flick' info many.ct | grep -q ', 8001 frame headers 128016, '"
+ok "sheet of 8000 frames, every 1000th, in 1 GB" bash -c "$limit && '$flick' sheet many.ct --every 1000 -o many.png"
+ok "... is 8 frames wide (160 pixels each, 6 between and at the edges)" \
+  python3 -c "import struct; assert struct.unpack('>I', open('many.png', 'rb').read(20)[16:])[0] == 8 * 160 + 9 * 6"
 
 # Fewer references to expand: the same pictures, a valid file.
 "$flick" pack png1 -o penalised.ct --reference-penalty 16

@@ -38,6 +38,14 @@ expect "a drive mapped twice" 2 '' "install: --drive maps D: twice\n" -- "$insta
 expect "arguments are the program's, which reads none" 27 '' \
   "install: takes no arguments, so 'extra /x' changed nothing (it installs from the working directory, which holds INSTALL.DAT)\n" \
   -- "${run[@]}" extra /x '--keys=\e'
+# A copy past the file size limit fails as on a full disk (status 8, the
+# partial file removed) instead of the process dying of SIGXFSZ.
+head -c 20000 /dev/zero >"$tmp/A.big" && cp A.TXT "$tmp/A.small" && mv "$tmp/A.big" A.TXT
+rm -rf "$dst/GAME"
+expect "a copy past the file size limit" 8 '\r\nInstallation Terminated\r\nError return: 8\r\n' '' \
+  -- bash -c 'ulimit -f 8 && exec "$@"' _ "${run[@]}" '--keys=\ryyxx'  # the last key dismisses the alert
+if [ -e "$dst/GAME/A.TXT" ]; then echo "FAIL the cut-short copy was left"; failures=$((failures + 1)); fi
+mv "$tmp/A.small" A.TXT
 # The screens over the directive file would empty it before it is read.
 cp INSTALL.DAT "$tmp/directives.orig"
 for name in INSTALL.DAT ./INSTALL.DAT "$src/INSTALL.DAT"; do
@@ -85,6 +93,21 @@ if [ -n "$flick" ]; then
   expect "flick disk" 0 '' '' -- "$flick" disk "$tmp/disk"
   expect "flick disk into a missing folder" 2 '' "flick: $tmp/nowhere: no such folder (make it first)\n" -- "$flick" disk "$tmp/nowhere"
   expect "flick disk keeps a disk that is there" 2 '' "flick: $tmp/disk already holds INSTALL.DAT\n" -- "$flick" disk "$tmp/disk"
+  # A disk that fills up midway: none of the sample is left, so a second try
+  # is not refused (a tmpfs of two pages where a namespace of our own allows
+  # mounting one: the filler takes one, INSTALL.DAT the other).
+  if unshare -rm true 2>/dev/null; then
+    mkdir "$tmp/small"
+    unshare -rm bash -c 'mount -t tmpfs -o size=8k tmpfs "$1" && mkdir "$1/d" && head -c 4096 /dev/zero >"$1/filler" &&
+      { "$2" disk "$1/d"; s=$?; ls -A "$1/d" >"$3"; exit $s; }' _ "$tmp/small" "$flick" "$tmp/left" 2>"$tmp/err"
+    status=$?
+    if [ "$status" = 2 ] && grep -qx "flick: cannot write $tmp/small/d/[A-Z]*\.TXT: No space left on device" "$tmp/err" && [ ! -s "$tmp/left" ]; then
+      echo "ok   flick disk on a disk that fills up leaves nothing"
+    else
+      echo "FAIL flick disk on a disk that fills up: status $status, left: $(cat "$tmp/left")"; cat "$tmp/err"
+      failures=$((failures + 1))
+    fi
+  fi
   (cd "$tmp/disk" && expect "the sample disk installs" 0 'Installation Successfully Completed\r\n\r\n' '' -- \
     "$install" --ui=headless "--drive=D:$tmp/target" --free=D:50000000 '--keys=\ryyb\r')
   printf 'D:\\GAME\r\n' >"$tmp/sample-go.bat"

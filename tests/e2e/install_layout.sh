@@ -37,6 +37,18 @@ COMP_WORDS=("$prefix/bin/flick-play" "--adapter=tseng")
 COMP_CWORD=1
 _flick_play
 check "bash completes adapter names" test "${COMPREPLY[*]}" = "--adapter=tseng3000 --adapter=tseng4000"
+# flick's completion offers every option its subcommands' help lists.
+. "$prefix/share/bash-completion/completions/flick"
+for sub in pack export info sheet sample; do
+  COMP_WORDS=(flick "$sub" --) COMP_CWORD=2
+  [ "$sub" = sample ] && COMP_CWORD=3 COMP_WORDS=(flick sample delta --)
+  _flick
+  missing=""
+  for option in $("$prefix/bin/flick" "$sub" --help | grep -oE '^ +(-[a-z],)?--[a-z-]+' | grep -o -- '--[a-z-]*'); do
+    [[ " ${COMPREPLY[*]} " == *" $option "* ]] || missing+=" $option"
+  done
+  check "bash completes every option of flick $sub${missing:+ (not:$missing)}" test -z "$missing"
+done
 check "the desktop entry opens files with flick-play in their folder" grep -qx 'Exec=flick-play --desktop %f' "$prefix/share/applications/flick-play.desktop"
 check "and flick-play takes its option" "$prefix/bin/flick-play" --desktop --version
 check "the MIME type knows the type word at offset 4" grep -q 'offset="4" value="CT"' "$prefix/share/mime/packages/flick.xml"

@@ -78,7 +78,8 @@ CheckReport checkAnimation(std::span<const uint8_t> file) {
     out.insert(out.begin(), header.begin(), header.end());
     return report;
   }
-  const AnimReading reading = readAsPlayed(file);
+  // The ring frame is checked against frame 1: no other picture is needed.
+  const AnimReading reading = readAsPlayed(file, [&](size_t record) { return record == 0 || record == h.frames; });
   size_t warnings = out.size();
   for (const RecordInfo& r : reading.records)
     if (r.header.magic != FRAME_MAGIC)

@@ -20,12 +20,12 @@ std::string fileKindProblem(std::span<const uint8_t> file) {
   return std::string("not an animation file: its type word is ") + word + "h, not CT";
 }
 
-AnimReading readAsPlayed(std::span<const uint8_t> file) {
+AnimReading readAsPlayed(std::span<const uint8_t> file, const KeepShown& keep) {
   const play::AnimHeader h = play::parseAnimHeader(file);
   AnimFrame start;
   const bool sized = h.width >= 1 && h.width <= play::MAX_WIDTH && h.height >= 1 && h.height <= play::MAX_HEIGHT;
   start.picture = sized ? Picture(h.width, h.height) : Picture();
-  return readAnimation(file, start);
+  return readAnimation(file, start, keep);
 }
 
 AnimFrame shownFrame(const AnimFrame& frame) {

@@ -14,7 +14,7 @@ std::string fileKindProblem(std::span<const uint8_t> file);
 
 // The file read as a single play shows it: from a black rectangle, every
 // palette entry black until a colour chunk sets it.
-AnimReading readAsPlayed(std::span<const uint8_t> file);
+AnimReading readAsPlayed(std::span<const uint8_t> file, const KeepShown& keep = {});
 
 // The frame as the screen shows it at normal brightness: the same picture,
 // each palette component as the DAC reproduces it (its top six bits,

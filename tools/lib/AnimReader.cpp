@@ -11,7 +11,8 @@ namespace {
 
 class Reading {
  public:
-  Reading(std::span<const uint8_t> file, AnimReading& out) : file_(file), out_(out) {}
+  Reading(std::span<const uint8_t> file, AnimReading& out, const KeepShown& keep)
+      : file_(file), out_(out), keep_(keep) {}
 
   bool fail(size_t offset, const std::string& text) {
     out_.error = "at offset " + std::to_string(offset) + ": " + text;
@@ -61,8 +62,8 @@ class Reading {
     if (record.header.hasChunks())
       for (unsigned k = 0; k < record.header.chunk_count; ++k)
         if (!readChunk(pos, shown, record)) return false;
+    if (!keep_ || keep_(out_.records.size())) out_.shown.push_back(shown);
     out_.records.push_back(std::move(record));
-    out_.shown.push_back(shown);
     out_.fault.chunk = 0;
     return true;
   }
@@ -70,6 +71,7 @@ class Reading {
  private:
   std::span<const uint8_t> file_;
   AnimReading& out_;
+  const KeepShown& keep_;
 };
 
 }  // namespace
@@ -96,9 +98,9 @@ std::string faultPlace(const AnimReading& reading) {
   return place;
 }
 
-AnimReading readAnimation(std::span<const uint8_t> file, const AnimFrame& start) {
+AnimReading readAnimation(std::span<const uint8_t> file, const AnimFrame& start, const KeepShown& keep) {
   AnimReading out;
-  Reading reading(file, out);
+  Reading reading(file, out, keep);
   if (file.size() < ANIM_HEADER_SIZE) {
     reading.fail(0, "file shorter than its header");
     return out;

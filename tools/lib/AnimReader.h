@@ -4,6 +4,7 @@
 // the body decoders are: a file outside the format is reported with where it
 // went wrong.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +40,7 @@ struct ReadFault {
 
 struct AnimReading {
   play::AnimHeader header;
-  std::vector<AnimFrame> shown;  // after each frame record, the ring frame last
+  std::vector<AnimFrame> shown;  // after each frame record kept, the ring frame last
   std::vector<RecordInfo> records;
   size_t end = 0;     // file offset after the ring frame
   std::string error;  // "at offset N: what", empty when the whole file is sound
@@ -54,8 +55,14 @@ std::string chunkTypeName(uint16_t chunkType);
 // "frame 12, chunk 2 (line delta)", "frame 13 (ring frame)", "header".
 std::string faultPlace(const AnimReading& reading);
 
+// Which frame records' pictures a reading keeps in `shown`, by 0-based
+// record number (the ring frame is number `frames`); empty: all of them. A
+// short file may claim 65,535 frames of 640x480, 20 GB of pictures: a reader
+// that needs only some keeps only those.
+using KeepShown = std::function<bool(size_t record)>;
+
 // `start` is what the rectangle and palette show before the first record;
 // its picture must have the header's size.
-AnimReading readAnimation(std::span<const uint8_t> file, const AnimFrame& start);
+AnimReading readAnimation(std::span<const uint8_t> file, const AnimFrame& start, const KeepShown& keep = {});
 
 }  // namespace tools

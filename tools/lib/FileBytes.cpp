@@ -1,13 +1,47 @@
 #include "tools/lib/FileBytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace tools {
 
+namespace {
+
+bool isSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string specialFileProblem(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && isSpecial(st)) return "cannot read " + path + ": not a regular file";
+  return {};
+}
+
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
+  error = specialFileProblem(path);
+  if (!error.empty()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (in) {
     // The stream buffer throws on a failed read (a folder opens, then
@@ -23,14 +57,35 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::
 }
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out) return true;
+  auto fail = [&](int code, const char* reason = nullptr) {
+    error = "cannot write " + path + ": " + (reason ? reason : std::strerror(code));
+    return false;
+  };
+  // An existing file is replaced where it really is (through a symbolic
+  // link), keeping its permissions.
+  std::string target = path;
+  std::optional<mode_t> mode;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (isSpecial(st)) return fail(0, "not a regular file");
+    char real[PATH_MAX];
+    if (::realpath(path.c_str(), real)) target = real;
+    mode = st.st_mode & 07777;
   }
-  error = "cannot write " + path + ": " + std::strerror(errno);
-  return false;
+  const std::string temporary = target + ".part" + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return fail(errno);
+  bool ok = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0);
+  int code = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  if (ok) code = errno;
+  ::unlink(temporary.c_str());
+  return fail(code);
 }
 
 }  // namespace tools

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/lib/FileBytes.h"
+
 namespace tools {
 
 namespace {
@@ -15,6 +17,8 @@ struct FileClose {
 
 IndexedImage readIndexedPng(const std::string& path) {
   IndexedImage out;
+  out.error = specialFileProblem(path);  // a FIFO would hold the open until a writer came
+  if (!out.error.empty()) return out;
   std::unique_ptr<FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     out.error = "cannot read " + path;

@@ -1,13 +1,12 @@
 #include "tools/lib/ScriptAssembler.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
 #include "play/decode/AnimFormat.h"
+#include "tools/lib/FileBytes.h"
 #include "tools/lib/PointerPng.h"
 #include "tools/lib/ScriptSource.h"
 
@@ -124,10 +123,10 @@ class Assembler {
   }
 
   std::vector<uint8_t> fileBytes(const std::string& name) const {
-    std::string path = name.empty() || name[0] == '/' ? name : baseDir_ + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read " + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string error;
+    auto bytes = readWholeFile(path(name), error);
+    if (!bytes) fail(error);
+    return std::move(*bytes);
   }
 
   std::string path(const std::string& name) const {

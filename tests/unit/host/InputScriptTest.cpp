@@ -72,8 +72,8 @@ TEST(InputScript, EachEventFormReadsAsTheConsoleGivesIt) {
 
 TEST(InputScript, MalformedItemsNameTheirLineAndTheFault) {
   struct Bad {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   };
   const Bad CASES[] = {
       {"key esc", "--input line 1: expected 'at MS' or 'frame N', not 'key'"},
@@ -103,6 +103,7 @@ TEST(InputScript, MalformedItemsNameTheirLineAndTheFault) {
       {"at 5 mouse 1 2 left right", "--input line 1: unexpected 'right' after the event"},
       {"\x1b[2J\x7f\xc3\xa9 key a", "--input line 1: expected 'at MS' or 'frame N', not '\\x1B[2J\\x7F\\xC3\\xA9'"},
       {"at 5 key \x07", "--input line 1: unknown key '\\x07'"},
+      {"at 5 key " + std::string(1000, 'a'), "--input line 1: unknown key '" + std::string(40, 'a') + "...'"},
   };
   for (const Bad& c : CASES) {
     SCOPED_TRACE(c.text);

@@ -1,10 +1,12 @@
 // The break signals: each becomes its Ctrl-Break and exit status, SIGPIPE
-// is ignored, and a host call waiting on the outside world gives up when a
+// and SIGXFSZ are ignored, and a host call waiting on the outside world gives up when a
 // break signal cuts it short.
 #include "host/lib/Signals.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,7 @@ namespace {
 
 using machine::BreakKind;
 
-constexpr std::array<int, 5> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr std::array<int, 6> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 // Installs the handlers for one test and puts back what the test process had.
 class SignalsTest : public ::testing::Test {
@@ -71,6 +73,27 @@ TEST_F(SignalsTest, AWriteToAClosedPipeFailsInsteadOfEndingTheProcess) {
   EXPECT_EQ(write(fds[1], &byte, 1), -1);
   EXPECT_EQ(errno, EPIPE);
   close(fds[1]);
+  EXPECT_FALSE(host::signalBreakPending());
+}
+
+TEST_F(SignalsTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
+  testing_support::TempDir dir;
+  int fd = open((dir.path() + "/big").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::array<char, 8192> bytes{};
+  ssize_t first = write(fd, bytes.data(), bytes.size());  // what fits under the limit
+  ssize_t second = write(fd, bytes.data(), bytes.size());
+  int error = errno;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  close(fd);
+  EXPECT_EQ(first, 4096);
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(error, EFBIG);
   EXPECT_FALSE(host::signalBreakPending());
 }
 

@@ -61,6 +61,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AnimWriterRoundTrip,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// A reader that asks for some pictures keeps those alone, in order, and
+// still lists every record.
+TEST(AnimReader, KeepsOnlyThePicturesAskedFor) {
+  const auto frames = cartoonFrames(64, 40, 5, 4);
+  WriteResult w = writeAnimation(frames);
+  ASSERT_TRUE(w.ok()) << w.error;
+  const AnimFrame start{Picture(64, 40), {}};
+  const AnimReading all = readAnimation(w.file, start);
+  ASSERT_TRUE(all.ok()) << all.error;
+  struct Case {
+    const char* name;
+    KeepShown keep;
+    std::vector<size_t> kept;
+  } cases[] = {
+      {"none", [](size_t) { return false; }, {}},
+      {"first and ring", [](size_t r) { return r == 0 || r == 5; }, {0, 5}},
+      {"every second", [](size_t r) { return r % 2 == 0; }, {0, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    const AnimReading r = readAnimation(w.file, start, c.keep);
+    ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
+    EXPECT_EQ(r.records.size(), all.records.size()) << c.name;
+    ASSERT_EQ(r.shown.size(), c.kept.size()) << c.name;
+    for (size_t k = 0; k < c.kept.size(); ++k) EXPECT_TRUE(r.shown[k] == all.shown[c.kept[k]]) << c.name << " " << k;
+  }
+}
+
 TEST(AnimWriter, OneFrameHasARingFrameOfNoChunks) {
   const auto frames = cartoonFrames(64, 40, 1, 3);
   WriteResult w = writeAnimation(frames);

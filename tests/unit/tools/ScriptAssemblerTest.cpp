@@ -1,6 +1,7 @@
 // flick script build and dump: what the text makes, the messages for bad
 // text, and dump giving a text that builds to the same bytes for any file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 
@@ -48,12 +49,25 @@ TEST(ScriptAssembler, BadTextGetsItsLine) {
       {"  play \"A.FLC\n", "t line 1: unterminated quote"},
       {"  bytes 1G\n", "t line 1: '1G' is not a byte of two hex digits"},
       {"  shape nosuch.png\n", "t line 1: cannot read ./nosuch.png"},
+      {"  include nosuch.bin\n", "t line 1: cannot read ./nosuch.bin: No such file or directory"},
+      {"  include .\n", "t line 1: cannot read ./.: Is a directory"},
+      {"  include /dev/zero\n", "t line 1: cannot read /dev/zero: not a regular file"},
       {"  choose\n    key 'a' 128\n", "t: a choose without its done"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto built = tools::assembleScript(c.text, "t", ".");
     EXPECT_EQ(built.error, c.error);
+  }
+}
+
+// A FIFO named for a picture or a routine is refused, never waited on.
+TEST(ScriptAssembler, AFifoNamedInTheTextIsRefused) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() + "/p.png").c_str(), 0644), 0);
+  for (const std::string text : {"  shape p.png\n", "  include p.png\n"}) {
+    auto built = tools::assembleScript(text, "t", dir.path());
+    EXPECT_EQ(built.error, "t line 1: cannot read " + dir.path() + "/p.png: not a regular file") << text;
   }
 }
 

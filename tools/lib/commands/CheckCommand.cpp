@@ -24,7 +24,7 @@ void AddCheckCommand(CLI::App& app) {
                   f.place.empty() ? "" : (f.place + ": ").c_str(), f.text.c_str());
     if (!report.valid()) throw ExitStatus{1};
     const play::AnimHeader h = play::parseAnimHeader(bytes);
-    std::printf("%s: valid, %u frames of %ux%u\n", in->c_str(), unsigned(h.frames), unsigned(h.width),
+    std::printf("%s: valid, %s of %ux%u\n", in->c_str(), counted(h.frames, "frame").c_str(), unsigned(h.width),
                 unsigned(h.height));
   });
 }

@@ -48,13 +48,15 @@ void refuseInputAsOutput(const std::string& out, const std::vector<std::string>&
   }
 }
 
-AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes) {
+AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes, const KeepShown& keep) {
   std::string kind = fileKindProblem(bytes);
   if (!kind.empty()) throw Failure(path + ": " + kind);
-  AnimReading reading = readAsPlayed(bytes);
+  AnimReading reading = readAsPlayed(bytes, keep);
   if (!reading.ok()) throw Failure(path + ": " + faultPlace(reading) + ": " + reading.fault.text);
   return reading;
 }
+
+std::string counted(size_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty) {
   cmd.add_option("--reference-penalty", penalty,

@@ -38,10 +38,14 @@ void requireFolder(const std::string& dir);
 // destroy what is being read.
 void refuseInputAsOutput(const std::string& out, const std::vector<std::string>& inputs);
 
-// An animation file read from black and a black palette, as play starts it.
-// Failure naming the file and what is wrong when it is not an animation
-// file or leaves the format anywhere.
-AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes);
+// An animation file read from black and a black palette, as play starts it,
+// keeping the pictures `keep` asks for (all by default). Failure naming the
+// file and what is wrong when it is not an animation file or leaves the
+// format anywhere.
+AnimReading readAnimationFile(const std::string& path, std::span<const uint8_t> bytes, const KeepShown& keep = {});
+
+// "1 frame", "2 frames": the count and the word, plural unless the count is 1.
+std::string counted(size_t n, const std::string& word);
 
 // --reference-penalty, for the subcommands that write animations.
 void addReferencePenaltyOption(CLI::App& cmd, unsigned& penalty);

@@ -20,9 +20,19 @@ void AddDiskCommand(CLI::App& app) {
     std::error_code ec;
     for (const auto& f : files)
       if (std::filesystem::exists(*dir + "/" + f.name, ec)) throw Failure(*dir + " already holds " + f.name);
-    for (const auto& f : files)
-      writeFileBytes(*dir + "/" + f.name,
-                     std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()));
+    // All of the disk or none of it: a part left by a full disk would make
+    // the next try refuse the folder.
+    std::vector<std::string> written;
+    try {
+      for (const auto& f : files) {
+        writeFileBytes(*dir + "/" + f.name,
+                       std::span(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()));
+        written.push_back(*dir + "/" + f.name);
+      }
+    } catch (const Failure&) {
+      for (const std::string& path : written) std::filesystem::remove(path, ec);
+      throw;
+    }
   });
 }
 

@@ -66,7 +66,7 @@ std::string fixed(double v, int digits) {
 void printText(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
   const AnimHeader& h = r.header;
   const Totals t = totalsOf(r, fileSize);
-  std::printf("%s: animation, %u frames of %ux%u\n", a.in.c_str(), unsigned(h.frames), unsigned(h.width),
+  std::printf("%s: animation, %s of %ux%u\n", a.in.c_str(), counted(h.frames, "frame").c_str(), unsigned(h.width),
               unsigned(h.height));
   std::printf("speed %u ms; play's frame period %u TimeUnits, %s ms\n", unsigned(h.speed),
               unsigned(MillisecondsToTimeUnits(h.speed)), fixed(framePeriodMs(h.speed), 2).c_str());
@@ -80,26 +80,28 @@ void printText(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
         std::printf("magic %04Xh, passed over\n", unsigned(rec.header.magic));
         continue;
       }
-      std::printf("%zu chunk%s\n", rec.chunks.size(), rec.chunks.size() == 1 ? "" : "s");
+      std::printf("%s\n", counted(rec.chunks.size(), "chunk").c_str());
       for (size_t k = 0; k < rec.chunks.size(); ++k) {
         const ChunkInfo& c = rec.chunks[k];
-        std::printf("  chunk %zu (%s%s): %zu bytes stored, %zu expanded, ratio %s\n", k + 1,
+        std::printf("  chunk %zu (%s%s): %s stored, %zu expanded, ratio %s\n", k + 1,
                     chunkTypeName(c.chunk_type).c_str(), (c.chunk_type & CHUNK_COMPRESSED) ? ", compressed" : "",
-                    c.storedSize, c.bodySize, ratio(c.bodySize, c.storedSize).c_str());
+                    counted(c.storedSize, "byte").c_str(), c.bodySize, ratio(c.bodySize, c.storedSize).c_str());
       }
     }
   }
   std::printf("chunks by type:\n");
   for (const auto& [name, k] : t.byType)
-    std::printf("  %-10s %6zu chunks, %10zu bytes stored, %10zu expanded, ratio %s\n", name.c_str(), k.chunks, k.stored,
-                k.expanded, ratio(k.expanded, k.stored).c_str());
+    std::printf("  %-10s %6zu %-7s %10zu bytes stored, %10zu expanded, ratio %s\n", name.c_str(), k.chunks,
+                k.chunks == 1 ? "chunk," : "chunks,", k.stored, k.expanded, ratio(k.expanded, k.stored).c_str());
   std::printf(
-      "total %zu bytes: header %zu, before the first frame %zu, %zu frame headers %zu, %zu chunk headers %zu, "
+      "total %zu bytes: header %zu, before the first frame %zu, %s %zu, %s %zu, "
       "bodies %zu (expanded %zu, ratio %s), after the ring frame %zu\n",
-      fileSize, t.header, t.beforeFirstFrame, r.records.size(), t.frameHeaders, t.chunks, t.chunkHeaders, t.stored,
-      t.expanded, ratio(t.expanded, t.stored).c_str(), t.afterRingFrame);
+      fileSize, t.header, t.beforeFirstFrame, counted(r.records.size(), "frame header").c_str(), t.frameHeaders,
+      counted(t.chunks, "chunk header").c_str(), t.chunkHeaders, t.stored, t.expanded,
+      ratio(t.expanded, t.stored).c_str(), t.afterRingFrame);
   const size_t blocks = (fileSize + MAP_BLOCK_SIZE - 1) / MAP_BLOCK_SIZE;
-  std::printf("%zu blocks of 16 KB%s\n", blocks, blocks > MAPPABLE_BLOCKS ? ", more than play can map" : "");
+  std::printf("%s of 16 KB%s\n", counted(blocks, "block").c_str(),
+              blocks > MAPPABLE_BLOCKS ? ", more than play can map" : "");
 }
 
 void printJson(const InfoArgs& a, const AnimReading& r, size_t fileSize) {
@@ -164,9 +166,9 @@ void printScript(const InfoArgs& a, std::span<const uint8_t> file) {
     std::printf("%s: script, width %u, height %u (the rectangle its first clear fills)\n", a.in.c_str(),
                 unsigned(h.width), unsigned(h.height));
     // The same header words, as the pointer reads them.
-    std::printf("pointer images: %u pairs from offset %u; palette at offset %u\n", unsigned(h.width),
+    std::printf("pointer images: %s from offset %u; palette at offset %u\n", counted(h.width, "pair").c_str(),
                 unsigned(h.frames), unsigned(h.height));
-    std::printf("body %zu bytes from offset 128; the player keeps %zu\n", body, kept);
+    std::printf("body %s from offset 128; the player keeps %zu\n", counted(body, "byte").c_str(), kept);
   }
 }
 
@@ -181,7 +183,7 @@ void AddInfoCommand(CLI::App& app) {
   cmd->callback([a] {
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
     if (bytes.size() >= ANIM_HEADER_SIZE && loadLe16(bytes, 4) == TYPE_SCRIPT) return printScript(*a, bytes);
-    const AnimReading reading = readAnimationFile(a->in, bytes);
+    const AnimReading reading = readAnimationFile(a->in, bytes, [](size_t) { return false; });  // no picture is shown
     if (a->json)
       printJson(*a, reading, bytes.size());
     else

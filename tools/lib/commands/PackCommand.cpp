@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tools/lib/AnimWriter.h"
+#include "tools/lib/FileBytes.h"
 #include "tools/lib/commands/CommandSupport.h"
 #include "tools/lib/commands/Commands.h"
 #include "tools/lib/import/Pack.h"
@@ -63,6 +64,8 @@ void AddPackCommand(CLI::App& app) {
     if (a->speed) options.speed = uint16_t(*a->speed);
     options.lzss.referencePenalty = a->referencePenalty;
     refuseInputAsOutput(a->out, a->inputs);
+    for (const std::string& in : a->inputs)
+      if (std::string problem = specialFileProblem(in); !problem.empty()) throw Failure(problem);
     WriteResult written = packAnimation(a->inputs, options);
     if (!written.ok()) throw Failure(written.error);
     writeFileBytes(a->out, written.file);

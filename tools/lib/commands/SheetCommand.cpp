@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "play/decode/AnimFormat.h"
 #include "tools/lib/ContactSheet.h"
 #include "tools/lib/IndexedPng.h"
 #include "tools/lib/ShownFrames.h"
@@ -29,13 +30,13 @@ void AddSheetCommand(CLI::App& app) {
   cmd->callback([a] {
     refuseInputAsOutput(a->out, {a->in});
     const std::vector<uint8_t> bytes = readFileBytes(a->in);
-    const std::vector<AnimFrame> all = shownFrames(readAnimationFile(a->in, bytes));
-    std::vector<AnimFrame> frames;
+    // Only the frames on the sheet are kept (the ring frame is not one of them).
+    const unsigned every = a->every;
+    const uint16_t frameCount = play::parseAnimHeader(bytes).frames;
+    const std::vector<AnimFrame> frames = shownFrames(
+        readAnimationFile(a->in, bytes, [&](size_t record) { return record < frameCount && record % every == 0; }));
     std::vector<unsigned> numbers;
-    for (size_t i = 0; i < all.size(); i += a->every) {
-      frames.push_back(all[i]);
-      numbers.push_back(unsigned(i + 1));
-    }
+    for (size_t k = 0; k < frames.size(); ++k) numbers.push_back(unsigned(k * every + 1));
     const SheetPicture sheet = contactSheet(frames, numbers, a->columns);
     std::vector<uint8_t> png;
     std::string error = encodeRgbPng(sheet.rgb.data(), int(sheet.width), int(sheet.height), png);
