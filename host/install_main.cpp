@@ -76,7 +76,11 @@ int main(int argc, char** argv) {
     if (!options.screensFile.empty()) {
       std::string error = host::refuseScreensOverDirectives(options.screensFile, host::currentDirectory());
       if (error.empty()) error = headless->openScreens(options.screensFile);
-      if (!error.empty()) return fail(error);
+      if (!error.empty()) {
+        // An open of a FIFO with no reader that a signal cut short: nothing ran yet to clean up.
+        machine::BreakKind signal = host::takeSignalBreak();
+        return signal != machine::BreakKind::None ? host::exitStatusFor(0, signal) : fail(error);
+      }
     }
     hostIo = headless.get();
   }

@@ -1,10 +1,27 @@
 // flick: the authoring and inspection tools.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/lib/commands/CommandSupport.h"
 #include "tools/lib/commands/Commands.h"
+
+namespace {
+
+// What was printed must have reached standard output: a full disk under
+// `flick script dump IN >OUT` would otherwise leave OUT cut short with
+// status 0.
+int finishOutput(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "flick: cannot write standard output%s%s\n", errno ? ": " : "",
+               errno ? std::strerror(errno) : "");
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails and the output is
@@ -44,25 +61,25 @@ int main(int argc, char** argv) {
     const std::string word = argv[next];
     const bool known = word == "-h" || word == "--help" || (at == &app && word == "--version");
     if (!known) {
-      std::fprintf(stderr, "flick: unknown %s '%s' (%s --help lists them)\n",
-                   word[0] == '-' ? "option" : "subcommand", word.c_str(), path.c_str());
+      std::fprintf(stderr, "flick: unknown %s '%s' (%s --help lists them)\n", word[0] == '-' ? "option" : "subcommand",
+                   word.c_str(), path.c_str());
       return 2;
     }
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    if (e.get_exit_code() == 0) return finishOutput(app.exit(e));  // --help, --version
     std::fprintf(stderr, "flick: %s\n", e.what());
     return 2;
   } catch (const Failure& e) {
     std::fprintf(stderr, "flick: %s\n", e.what());
     return 2;
   } catch (const ExitStatus& e) {
-    return e.status;
+    return finishOutput(e.status);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "flick: out of memory\n");
     return 2;
   }
-  return 0;
+  return finishOutput(0);
 }

@@ -9,9 +9,9 @@ namespace play {
 Placement PlacementOf(const Player& p) {
   const PlayerState& s = p.state;
   Placement pl;
-  AnimHeader h = parseAnimHeader(s.HeaderCopy);
-  pl.width = h.width;
-  pl.height = h.height;
+  // Only the two fields it needs: every clear and every picture asks again.
+  pl.width = AnimHeaderLayout::width.load(s.HeaderCopy);
+  pl.height = AnimHeaderLayout::height.load(s.HeaderCopy);
   // A rectangle larger than the screen centres to a negative offset: it is
   // shown from the screen's edge and cut on the far side.
   pl.originX = int16_t(s.CentreOffsetX) < 0 ? 0 : s.CentreOffsetX;

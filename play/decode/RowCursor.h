@@ -46,6 +46,12 @@ class RowCursor {
   void fill(uint8_t value, uint32_t n) {
     span(n, [value](uint8_t* to, uint32_t, uint32_t k) { std::memset(to, value, k); });
   }
+  // `rows` rows of `value` from the start of the current row, leaving the
+  // cursor, CurrentBank and BankAdvanced as that many fill(value, width) and
+  // nextRow() would. Rows as wide as the screen lie end to end in display
+  // memory: they are filled a bank's stretch at a time, one memset per bank
+  // instead of one per row.
+  void fillRows(uint8_t value, uint32_t rows);
   // `count` copies of a word, low byte first; a split may fall between its bytes.
   void fillWords(uint16_t word, uint32_t count) {
     span(2 * count, [word](uint8_t* to, uint32_t first, uint32_t k) {

@@ -12,10 +12,7 @@ void FillBlack(Player& p) {
   if (place.empty()) return;
   RowCursor rows(p, place);
   rows.start(0);
-  for (uint32_t y = 0; y < place.shownHeight; ++y) {
-    rows.fill(0, place.width);
-    rows.nextRow();
-  }
+  rows.fillRows(0, place.shownHeight);
 }
 
 uint32_t CopyRows(Player& p, std::span<const uint8_t> body) {

@@ -83,6 +83,21 @@ expect "an output past the file size limit" 2 "" "flick: cannot write limited.ct
 ok "no cut-short output" [ ! -e limited.ct ]
 ok "no temporary file left" bash -c '! ls | grep -q part'
 
+# Output that cannot reach standard output is a failure, not status 0.
+if [ -w /dev/full ]; then
+  printf 'end\n' >full.txt && "$flick" script build full.txt -o full.bt && "$flick" sample delta 1 full.ct
+  while IFS='|' read -r name args; do
+    # shellcheck disable=SC2086
+    expect "standard output on a full disk: $name" 2 "" "flick: cannot write standard output: No space left on device\n" -- \
+      bash -c 'exec "$@" >/dev/full' _ "$flick" $args
+  done <<'CASES'
+--help|--help
+script dump|script dump full.bt
+info|info full.ct
+check|check full.ct
+CASES
+fi
+
 # Indexed pictures: a sample out as PNGs, packed, and out again unchanged.
 "$flick" sample delta 6 six.ct || { echo "FAIL cannot make the sample"; exit 1; }
 "$flick" export six.ct --png png1 --gif six.gif --flc six.flc

@@ -46,6 +46,24 @@ expect "a copy past the file size limit" 8 '\r\nInstallation Terminated\r\nError
   -- bash -c 'ulimit -f 8 && exec "$@"' _ "${run[@]}" '--keys=\ryyxx'  # the last key dismisses the alert
 if [ -e "$dst/GAME/A.TXT" ]; then echo "FAIL the cut-short copy was left"; failures=$((failures + 1)); fi
 mv "$tmp/A.small" A.TXT
+# Ctrl-C while the screens FIFO waits for a reader ends with SIGINT's status.
+mkfifo "$tmp/screens.fifo"
+"${run[@]}" '--keys=\e' "--screens=$tmp/screens.fifo" >"$tmp/out" 2>"$tmp/err" &
+pid=$!
+for _ in $(seq 200); do
+  [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ] && break
+  sleep 0.05
+done
+if [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = wait_for_partner ]; then
+  kill -INT "$pid"
+  wait "$pid"
+  status=$?
+  if [ "$status" = 130 ] && [ ! -s "$tmp/err" ]; then echo "ok   ctrl-c at the screens FIFO"; else
+    echo "FAIL ctrl-c at the screens FIFO: status $status"; cat "$tmp/err"; failures=$((failures + 1)); fi
+else
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  echo "skip ctrl-c at the screens FIFO: the wait cannot be seen in /proc"
+fi
 # The screens over the directive file would empty it before it is read.
 cp INSTALL.DAT "$tmp/directives.orig"
 for name in INSTALL.DAT ./INSTALL.DAT "$src/INSTALL.DAT"; do

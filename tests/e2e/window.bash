@@ -36,19 +36,27 @@ imagemagick_convert() {
 
 # start_xvfb DIR: a display of our own (Xvfb picks a free number and tells
 # it through DIR/display); exports DISPLAY and sets XVFB_PID. Fails when
-# Xvfb does not start within 10 s, its messages in DIR/xvfb.log.
+# Xvfb does not start within 10 s, its messages in DIR/xvfb.log. Servers
+# started at the same moment by tests run in parallel can pick the same
+# number, and the one that loses can take the other's socket with it: a
+# display that then takes no connection is given up and another started.
 start_xvfb() {
-  local dir=$1
-  rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 200); do
+  local dir=$1 attempt
+  for attempt in 1 2 3; do
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+      [ -s "$dir/display" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
     if [ -s "$dir/display" ]; then
       export DISPLAY=":$(head -n 1 "$dir/display")"
-      return 0
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     fi
-    kill -0 "$XVFB_PID" 2>/dev/null || return 1
-    sleep 0.05
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
   done
   return 1
 }

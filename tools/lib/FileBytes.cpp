@@ -8,8 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace tools {
 
@@ -40,20 +38,42 @@ std::string specialFileProblem(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error) {
-  error = specialFileProblem(path);
-  if (!error.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    // The stream buffer throws on a failed read (a folder opens, then
-    // refuses to be read), whatever the stream's exception mask says.
-    try {
-      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (!in.bad()) return bytes;
-    } catch (const std::ios_base::failure&) {
-    }
+  auto fail = [&](int code, const char* reason = nullptr) {
+    error = "cannot read " + path + ": " + (reason ? reason : std::strerror(code));
+    return std::nullopt;
+  };
+  // Without blocking: a FIFO is looked at, never waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(errno);
+  struct stat st {};
+  const int statCode = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (statCode != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (statCode != 0) return fail(statCode);
+    return S_ISDIR(st.st_mode) ? fail(EISDIR) : fail(0, "not a regular file");
   }
-  error = "cannot read " + path + ": " + std::strerror(errno);
-  return std::nullopt;
+  // Read at the size it has, in one go; a file that grows meanwhile is read on to its end.
+  std::vector<uint8_t> bytes(size_t(st.st_size));
+  size_t done = 0;
+  for (;;) {
+    // Once full, a small read tells the end from more to come (growing the
+    // buffer first would copy the whole file once more).
+    uint8_t more[4096];
+    const bool full = done == bytes.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int code = errno;
+      ::close(fd);
+      return fail(code);
+    }
+    if (n == 0) break;
+    if (full) bytes.insert(bytes.end(), more, more + n);
+    done += size_t(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {

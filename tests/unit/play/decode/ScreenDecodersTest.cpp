@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "play/decode/AnimFormat.h"
+#include "play/decode/Placement.h"
+#include "play/decode/RowCursor.h"
+#include "play/video/Bank.h"
 #include "play/decode/ScreenDecoders.h"
 #include "tests/unit/play/decode/DecodeFixture.h"
 #include "tools/lib/Bytes.h"
@@ -277,6 +280,62 @@ TEST_F(ScreenDecoders, FillBlackAfterAChunkEndingInBank4StartsInItsOwnFirstRowsB
   Screen want(picture.pixels.begin(), picture.pixels.end());
   put(want, Picture(320, 200, 0), 160, 140);
   EXPECT_TRUE(screenIs(want));
+}
+
+// Filling whole rows in one call leaves display memory, the bank, the bank
+// flag and the cursor as filling them one row at a time does; a row written
+// after either shows where the cursor was left.
+TEST_F(ScreenDecoders, FillRowsLeavesWhatFillingRowByRowLeaves) {
+  struct Case {
+    const char* name;
+    uint16_t width, height;
+    uint32_t firstRow, rows;
+  } cases[] = {
+      {"the whole screen", 640, 480, 0, 480},
+      {"a rectangle larger than the screen", 700, 500, 0, 480},
+      {"centred rows across a bank end", 640, 100, 0, 100},
+      {"from a row inside the rectangle", 640, 300, 50, 200},
+      {"the row a bank ends in", 640, 480, 102, 1},
+      {"up to the row a bank ends in", 640, 480, 0, 102},
+      {"no row", 640, 480, 7, 0},
+      {"narrower than the screen", 320, 200, 3, 150},
+      {"narrower, with rows across a bank end", 600, 480, 100, 210},
+  };
+  struct After {
+    Screen screen;
+    uint16_t bank;
+    uint8_t advanced;
+    uint32_t row, writeOffset;
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool wholeRows) {
+      paintBackground();
+      placeAnimation(c.width, c.height);
+      Placement place = PlacementOf(player);
+      SelectBank(player, 3);  // a bank no case starts in
+      RowCursor rows(player, place);
+      rows.start(c.firstRow);
+      if (wholeRows) {
+        rows.fillRows(0x5A, c.rows);
+      } else {
+        for (uint32_t y = 0; y < c.rows; ++y) {
+          rows.fill(0x5A, place.width);
+          rows.nextRow();
+        }
+      }
+      After after{{}, state.CurrentBank, state.decode.BankAdvanced, rows.row(), machine.vga.writeOffset()};
+      if (rows.row() < place.shownHeight) rows.fill(0x77, place.width);
+      auto v = vram();
+      after.screen.assign(v.begin(), v.end());
+      return after;
+    };
+    After byRow = run(false), whole = run(true);
+    EXPECT_TRUE(whole.screen == byRow.screen) << c.name;
+    EXPECT_EQ(whole.bank, byRow.bank) << c.name;
+    EXPECT_EQ(whole.advanced, byRow.advanced) << c.name;
+    EXPECT_EQ(whole.row, byRow.row) << c.name;
+    EXPECT_EQ(whole.writeOffset, byRow.writeOffset) << c.name;
+  }
 }
 
 TEST_F(ScreenDecoders, DecodersReturnTheBytesTheyRead) {
