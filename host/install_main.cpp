@@ -15,6 +15,7 @@
 #include "host/lib/TerminalHost.h"
 #include "install/MainRoutine.h"
 #include "machine/Machine.h"
+#include "tools/lib/StandardOutput.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   if (options.help) {
     std::fputs(host::helpText(host::Program::Install, argc > 0 ? argv[0] : "").c_str(), stdout);
-    return 0;
+    return tools::finishStandardOutput("install", 0);
   }
   if (options.version) {
     std::puts("install 0.6 (flick host port)");
-    return 0;
+    return tools::finishStandardOutput("install", 0);
   }
   host::DecodedKeys keys = host::decodeKeys(options.keys.value_or(""));
   if (!keys.error.empty()) return fail(keys.error);

@@ -20,6 +20,7 @@
 #include "machine/adapters/Adapters.h"
 #include "play/core/Player.h"
 #include "play/top/Startup.h"
+#include "tools/lib/StandardOutput.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ int main(int argc, char** argv) {
   const host::Options& options = parsed.options;
   if (options.help) {
     std::fputs(host::helpText(host::Program::Play, argc > 0 ? argv[0] : "").c_str(), stdout);
-    return 0;
+    return tools::finishStandardOutput("play", 0);
   }
   if (options.listAdapters) {
     for (std::string_view name : machine::AdapterNames()) std::printf("%.*s\n", int(name.size()), name.data());
-    return 0;
+    return tools::finishStandardOutput("play", 0);
   }
   if (options.version) {
     std::puts("play 0.6 (flick host port)");
-    return 0;
+    return tools::finishStandardOutput("play", 0);
   }
 
   errorsInABox = options.desktop && options.video == host::VideoMode::Window;

@@ -1,27 +1,11 @@
 // flick: the authoring and inspection tools.
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "tools/lib/commands/CommandSupport.h"
+#include "tools/lib/StandardOutput.h"
 #include "tools/lib/commands/Commands.h"
-
-namespace {
-
-// What was printed must have reached standard output: a full disk under
-// `flick script dump IN >OUT` would otherwise leave OUT cut short with
-// status 0.
-int finishOutput(int status) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "flick: cannot write standard output%s%s\n", errno ? ": " : "",
-               errno ? std::strerror(errno) : "");
-  return 2;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails and the output is
@@ -69,17 +53,17 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return finishOutput(app.exit(e));  // --help, --version
+    if (e.get_exit_code() == 0) return tools::finishStandardOutput("flick", app.exit(e));  // --help, --version
     std::fprintf(stderr, "flick: %s\n", e.what());
     return 2;
   } catch (const Failure& e) {
     std::fprintf(stderr, "flick: %s\n", e.what());
     return 2;
   } catch (const ExitStatus& e) {
-    return finishOutput(e.status);
+    return tools::finishStandardOutput("flick", e.status);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "flick: out of memory\n");
     return 2;
   }
-  return finishOutput(0);
+  return tools::finishStandardOutput("flick", 0);
 }

@@ -138,4 +138,11 @@ if [ -n "$flick" ]; then
     echo "FAIL the sample disk's files"; ls -R "$tmp/target"; failures=$((failures + 1))
   fi
 fi
+# What the host prints itself must reach standard output, or the status says it did not.
+if [ -w /dev/full ]; then
+  for args in --help --version; do
+    expect "$args to a full disk" 2 '' "install: cannot write standard output: No space left on device\n" -- \
+      bash -c 'exec "$@" >/dev/full' _ "$install" $args
+  done
+fi
 finish

@@ -27,4 +27,11 @@ expect "host option value"   2 "" "play: bad value in '--cpu=8088' (see --help)\
 expect "host option no value" 2 "" "play: option '--adapter' needs a value\n" -- "$play" --adapter
 long=$(printf 'x%.0s' $(seq 1 130))
 expect "tail too long"       2 "" "play: the command line is longer than DOS allows (126 characters)\n" -- "$play" $h "$long"
+# What the host prints itself must reach standard output, or the status says it did not.
+if [ -w /dev/full ]; then
+  for args in --help --version --list-adapters; do
+    expect "$args to a full disk" 2 "" "play: cannot write standard output: No space left on device\n" -- \
+      bash -c 'exec "$@" >/dev/full' _ "$play" $args
+  done
+fi
 finish
